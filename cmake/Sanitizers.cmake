@@ -1,0 +1,6 @@
+if(KALVENA_SANITIZE)
+  string(REPLACE ";" "," _kalvena_san "${KALVENA_SANITIZE}")
+  add_compile_options(-fsanitize=${_kalvena_san} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=${_kalvena_san})
+  message(STATUS "Sanitizers: ${_kalvena_san}")
+endif()

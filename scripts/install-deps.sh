@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what Kalvena needs to build, run and test on Debian 12.
+# Quiet and quick when everything is already there.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config git
+  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-qpa-plugins
+  libcurl4-openssl-dev libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
+  libsdl2-dev libkissfft-dev
+  lame ffmpeg pulseaudio pulseaudio-utils icecast2
+  xvfb xauth dbus dbus-x11 python3
+  appstream desktop-file-utils shared-mime-info xdg-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo=""
+[[ $(id -u) -eq 0 ]] || sudo="sudo"
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"

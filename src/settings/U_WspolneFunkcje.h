@@ -1,0 +1,45 @@
+#pragma once
+// Small helpers shared by the whole program: typed access to single settings values,
+// the program's version, two folders and the online test.
+//
+// The settings functions open the user's settings store afresh on every call. Reads never
+// fail: a missing value, a value of another type or an unreadable store give the caller's
+// default, and reading from a missing key creates the key. Writes throw RegistryError.
+// Main thread only.
+
+#include <QString>
+#include <cstdint>
+
+namespace kalvena {
+
+enum class RegRoot { CurrentUser };
+inline constexpr RegRoot HKEY_CURRENT_USER = RegRoot::CurrentUser;
+
+// The key of all of the program's settings.
+inline const QString kSettingsKey = QStringLiteral("Software\\Velmoor\\Kalvena");
+
+bool RegReadBool(RegRoot root, const QString& key, const QString& name, bool defaultValue);
+std::int32_t RegReadInt(RegRoot root, const QString& key, const QString& name,
+                        std::int32_t defaultValue);
+QString RegReadString(RegRoot root, const QString& key, const QString& name,
+                      const QString& defaultValue);
+void RegWriteBool(RegRoot root, const QString& key, const QString& name, bool value);
+void RegWriteInt(RegRoot root, const QString& key, const QString& name, std::int32_t value);
+void RegWriteString(RegRoot root, const QString& key, const QString& name, const QString& value);
+
+// The program's version as "major.minor.release.build".
+QString FileVersionText();
+QString FormatFileVersion(std::uint16_t major, std::uint16_t minor, std::uint16_t release,
+                          std::uint16_t build);
+
+// Shell folder identifiers understood by GetSpecialFolder.
+inline constexpr int CSIDL_PERSONAL = 5; // the user's documents folder
+
+// The path of a special folder, without a trailing '/'; empty for an unknown identifier.
+QString GetSpecialFolder(int folderId);
+// The temporary folder, with a trailing '/' when it exists.
+QString GetTempFolder();
+// The system's own view of the network; contacts no host. Safe from any thread.
+bool IsInternetConnected();
+
+} // namespace kalvena

@@ -1,0 +1,43 @@
+#include "shell/IsAppRuning.h"
+
+#include "platform/ActivationChannel.h"
+#include "platform/InstanceGuard.h"
+#include "settings/U_WspolneFunkcje.h"
+#include "shell/KalvenaApplication.h"
+
+#include <QWidget>
+#include <cstdio>
+
+namespace kalvena {
+
+int ReadInstanceLimit() {
+    return RegReadInt(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("RunOnlyOnece"), 1);
+}
+
+bool AppAlreadyRunning(InstanceGuard& guard, int limit) {
+    switch (guard.admit(limit)) {
+    case InstanceGuard::Outcome::Admitted:
+        return false;
+    case InstanceGuard::Outcome::Refused:
+        if (!guard.activationTarget().isEmpty())
+            requestActivation(guard.activationTarget());
+        return true;
+    case InstanceGuard::Outcome::Failed:
+        std::fprintf(stderr, "kalvena: cannot count running copies: %s\n",
+                     qPrintable(guard.errorText()));
+        KalvenaApplication::ShowException(
+            QStringLiteral("Nie mogę sprawdzić, czy program już działa (%1).").arg(guard.errorText()));
+        return true;
+    }
+    return true;
+}
+
+void RestoreAndRaise(QWidget* window) {
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace kalvena
