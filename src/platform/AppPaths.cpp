@@ -19,9 +19,8 @@ QString programFolder() {
     const QString own = QFileInfo(executablePath()).absolutePath();
     if (QFileInfo(own).isWritable())
         return own;
-    const QString perUser =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-        QStringLiteral("/kalvena");
+    const QString perUser = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                            QStringLiteral("/kalvena");
     QDir().mkpath(perUser);
     return perUser;
 }

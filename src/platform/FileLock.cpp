@@ -9,7 +9,8 @@
 
 namespace kalvena {
 
-FileLock::FileLock(QString path) : path_(std::move(path)) {}
+FileLock::FileLock(QString path) : path_(std::move(path)) {
+}
 
 FileLock::~FileLock() {
     unlock();

@@ -50,7 +50,9 @@ bool isPrivateFolderOfOurs(const QString& path) {
 
 InstanceGuard::InstanceGuard(const QString& executablePath, QString runtimeRoot) {
     const QByteArray key =
-        QCryptographicHash::hash(executablePath.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+        QCryptographicHash::hash(executablePath.toUtf8(), QCryptographicHash::Sha1)
+            .toHex()
+            .left(16);
     folder_ = runtimeRoot + QStringLiteral("/kalvena-instances/") + QString::fromLatin1(key);
 }
 
@@ -135,11 +137,10 @@ InstanceGuard::Outcome InstanceGuard::admit(int limit) {
         const auto it = std::find_if(live.begin(), live.end(),
                                      [last](const Place& p) { return p.pid == last; });
         const Place target =
-            it != live.end() ? *it
-                             : *std::max_element(live.begin(), live.end(),
-                                                 [](const Place& a, const Place& b) {
-                                                     return a.seq < b.seq;
-                                                 });
+            it != live.end()
+                ? *it
+                : *std::max_element(live.begin(), live.end(),
+                                    [](const Place& a, const Place& b) { return a.seq < b.seq; });
         activationTarget_ = socketPath(target.pid);
         return Outcome::Refused;
     }
@@ -152,7 +153,8 @@ InstanceGuard::Outcome InstanceGuard::admit(int limit) {
         return Outcome::Failed;
     }
     QFile::remove(socketPath(pid)); // left by an earlier process with the same id
-    if (!writeNumberInPlace(placePath(pid), seq) || !writeNumber(folder_ + QStringLiteral("/seq"), seq) ||
+    if (!writeNumberInPlace(placePath(pid), seq) ||
+        !writeNumber(folder_ + QStringLiteral("/seq"), seq) ||
         !writeNumber(folder_ + QStringLiteral("/last"), pid)) {
         error_ = QStringLiteral("cannot write in %1").arg(folder_);
         QFile::remove(placePath(pid));

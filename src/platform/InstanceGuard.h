@@ -20,7 +20,8 @@ namespace kalvena {
 class InstanceGuard {
 public:
     // `runtimeRoot` holds the guard folders ($XDG_RUNTIME_DIR unless a test says otherwise).
-    explicit InstanceGuard(const QString& executablePath, QString runtimeRoot = defaultRuntimeRoot());
+    explicit InstanceGuard(const QString& executablePath,
+                           QString runtimeRoot = defaultRuntimeRoot());
     ~InstanceGuard();
     InstanceGuard(const InstanceGuard&) = delete;
     InstanceGuard& operator=(const InstanceGuard&) = delete;

@@ -42,9 +42,9 @@ bool isInternetConnected() {
     // threads use the interface list, which is safe anywhere.
     const auto* app = QCoreApplication::instance();
     const bool onAppThread = app && QThread::currentThread() == app->thread();
-    if (onAppThread && (QNetworkInformation::instance() ||
-                        QNetworkInformation::loadBackendByFeatures(
-                            QNetworkInformation::Feature::Reachability))) {
+    if (onAppThread &&
+        (QNetworkInformation::instance() ||
+         QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))) {
         const auto reach = QNetworkInformation::instance()->reachability();
         if (reach != QNetworkInformation::Reachability::Unknown)
             return reach == QNetworkInformation::Reachability::Online ||

@@ -2,6 +2,7 @@
 // In-memory form of the settings store: keys holding typed values, as the registry has them.
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -52,3 +53,5 @@ private:
 };
 
 } // namespace kalvena
+
+Q_DECLARE_METATYPE(kalvena::RegValue)

@@ -12,7 +12,8 @@
 
 namespace kalvena {
 
-RegistryStore::RegistryStore(QString filePath) : path_(std::move(filePath)) {}
+RegistryStore::RegistryStore(QString filePath) : path_(std::move(filePath)) {
+}
 
 QString RegistryStore::userFilePath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -60,7 +61,8 @@ void RegistryStore::update(const std::function<void(RegistryData&)>& change) {
     const QFileInfo info(path_);
     const auto fail = [this](const QString& why) {
         throw RegistryError(
-            QStringLiteral("Nie mogę zapisać ustawień programu w pliku \"%1\" (%2).").arg(path_, why));
+            QStringLiteral("Nie mogę zapisać ustawień programu w pliku \"%1\" (%2).")
+                .arg(path_, why));
     };
     if (!QDir().mkpath(info.absolutePath()))
         fail(QStringLiteral("nie można utworzyć folderu"));

@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <span>
-#include <vector>
 #include <variant>
+#include <vector>
 
 namespace kalvena {
 
@@ -23,7 +23,7 @@ struct TOpcje::Field {
     enum class Kind {
         Bool,
         Int,
-        Byte,       // stored as an integer; its low 8 bits are kept
+        Byte, // stored as an integer; its low 8 bits are kept
         Text,
         SaveFolder, // text; its default is the documents folder, it is saved as SaveFolder()
         CopyLimit,  // yes/no stored as the integer 1 (yes) or 100 (no)
@@ -32,8 +32,7 @@ struct TOpcje::Field {
     Kind kind;
     std::int32_t defaultValue; // for Bool: 0 or 1; unused for texts
     int saveRank;
-    std::variant<bool TOpcje::*, std::int32_t TOpcje::*, std::uint8_t TOpcje::*,
-                 QString TOpcje::*>
+    std::variant<bool TOpcje::*, std::int32_t TOpcje::*, std::uint8_t TOpcje::*, QString TOpcje::*>
         member;
     int (TOpcje::*clamped)() const = nullptr; // Byte: the getter that keeps the value in range
 };

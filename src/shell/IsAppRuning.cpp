@@ -26,7 +26,8 @@ bool AppAlreadyRunning(InstanceGuard& guard, int limit) {
         std::fprintf(stderr, "kalvena: cannot count running copies: %s\n",
                      qPrintable(guard.errorText()));
         KalvenaApplication::ShowException(
-            QStringLiteral("Nie mogę sprawdzić, czy program już działa (%1).").arg(guard.errorText()));
+            QStringLiteral("Nie mogę sprawdzić, czy program już działa (%1).")
+                .arg(guard.errorText()));
         return true;
     }
     return true;

@@ -4,7 +4,6 @@
 
 using namespace kalvena;
 using namespace kalvena::RegistryFileFormat;
-Q_DECLARE_METATYPE(kalvena::RegValue)
 
 namespace {
 const QString kKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Velmoor\\Kalvena");
@@ -48,11 +47,10 @@ private slots:
         RegistryData data;
         data.setValue(kKey, QStringLiteral("Volume"), RegValue::fromDword(33));
         data.setValue(kKey, QStringLiteral("Path"), RegValue::fromString(QStringLiteral("C:\\x")));
-        QCOMPARE(serialize(data),
-                 QByteArray("Windows Registry Editor Version 5.00\n\n"
-                            "[HKEY_CURRENT_USER\\Software\\Velmoor\\Kalvena]\n"
-                            "\"Volume\"=dword:00000021\n"
-                            "\"Path\"=\"C:\\\\x\"\n\n"));
+        QCOMPARE(serialize(data), QByteArray("Windows Registry Editor Version 5.00\n\n"
+                                             "[HKEY_CURRENT_USER\\Software\\Velmoor\\Kalvena]\n"
+                                             "\"Volume\"=dword:00000021\n"
+                                             "\"Path\"=\"C:\\\\x\"\n\n"));
     }
 
     void readsRealWorldVariants_data() {
@@ -63,8 +61,8 @@ private slots:
         const QByteArray key = "[HKEY_CURRENT_USER\\Software\\Velmoor\\Kalvena]\r\n";
         QTest::newRow("CRLF dword") << header + key + "\"Volume\"=dword:0000002a\r\n"
                                     << "Volume" << QVariant(42u);
-        QTest::newRow("value name in other case")
-            << header + key + "\"VOLUME\"=dword:00000001\n" << "volume" << QVariant(1u);
+        QTest::newRow("value name in other case") << header + key + "\"VOLUME\"=dword:00000001\n"
+                                                  << "volume" << QVariant(1u);
         QTest::newRow("key in other case")
             << header + "[hkey_current_user\\software\\velmoor\\KALVENA]\n\"X\"=dword:5\n"
             << "X" << QVariant(5u);
@@ -80,13 +78,16 @@ private slots:
         QTest::newRow("hex(1) string continued over lines")
             << header + key + "\"T\"=hex(1):41,00,\\\r\n  42,00,00,00\r\n"
             << "T" << QVariant(QStringLiteral("AB"));
-        QTest::newRow("deleted value") << header + key + "\"X\"=-\n" << "X" << QVariant();
+        QTest::newRow("deleted value") << header + key + "\"X\"=-\n"
+                                       << "X" << QVariant();
         QTest::newRow("unterminated string skipped")
-            << header + key + "\"Path\"=\"abc\n\"X\"=dword:1\n" << "Path" << QVariant();
+            << header + key + "\"Path\"=\"abc\n\"X\"=dword:1\n"
+            << "Path" << QVariant();
         QTest::newRow("lines after a bad one still read")
-            << header + key + "garbage here\n\"X\"=dword:3\n" << "X" << QVariant(3u);
-        QTest::newRow("dword too long") << header + key + "\"X\"=dword:123456789\n" << "X"
-                                        << QVariant();
+            << header + key + "garbage here\n\"X\"=dword:3\n"
+            << "X" << QVariant(3u);
+        QTest::newRow("dword too long") << header + key + "\"X\"=dword:123456789\n"
+                                        << "X" << QVariant();
         QTest::newRow("values outside any key ignored")
             << header + "\"X\"=dword:1\n" + key << "X" << QVariant();
         QTest::newRow("deleted key ignored")

@@ -48,8 +48,7 @@ private slots:
         QTest::newRow("truncated in the header") << valid.left(12);
         QTest::newRow("binary junk") << junk(4096, 1);
         QTest::newRow("10 MB of junk") << junk(10 * 1024 * 1024, 2);
-        QTest::newRow("10 MB behind a valid header")
-            << valid + junk(10 * 1024 * 1024, 3);
+        QTest::newRow("10 MB behind a valid header") << valid + junk(10 * 1024 * 1024, 3);
     }
     void damagedFilesReadAsEmptyAndAreKeptAside() {
         QFETCH(QByteArray, contents);
@@ -60,7 +59,8 @@ private slots:
         QVERIFY(!store.value(kKey, QStringLiteral("Volume")).has_value());
 
         store.setValue(kKey, QStringLiteral("Volume"), RegValue::fromDword(7));
-        QCOMPARE(store.value(kKey, QStringLiteral("Volume")), std::optional(RegValue::fromDword(7)));
+        QCOMPARE(store.value(kKey, QStringLiteral("Volume")),
+                 std::optional(RegValue::fromDword(7)));
         QFile aside(path + QStringLiteral(".damaged"));
         QVERIFY(aside.open(QIODevice::ReadOnly));
         QCOMPARE(aside.readAll(), contents);
