@@ -1,0 +1,192 @@
+#include "stations/IsrReader.h"
+
+#include "stations/StationListError.h"
+#include "stations/TextCompare.h"
+
+#include <QXmlStreamReader>
+
+namespace kalvena::IsrReader {
+
+namespace {
+
+bool isNamed(const QXmlStreamReader& xml, QStringView name) {
+    return TextCompare::sameText(xml.name(), name);
+}
+
+// Walks the document token by token. Every read goes through next(), which is where the
+// limits are enforced, so no branch of the walk can get round them.
+class Walker {
+public:
+    Walker(const QByteArray& bytes, const QString& recentGroupName)
+        : xml_(bytes), recentGroupName_(recentGroupName) {}
+
+    IsrDocument run() {
+        while (next()) {
+            if (xml_.isStartElement()) {
+                readRoot();
+                break;
+            }
+        }
+        while (next()) {
+            // Whatever follows the root still has to be well-formed.
+        }
+        return std::move(doc_);
+    }
+
+private:
+    [[noreturn]] void fail(const QString& reason) const { throw StationListError(reason); }
+
+    QString where() const {
+        return QStringLiteral("wiersz %1, kolumna %2")
+            .arg(xml_.lineNumber())
+            .arg(xml_.columnNumber());
+    }
+
+    // False at the end of the document.
+    bool next() {
+        const QXmlStreamReader::TokenType token = xml_.readNext();
+        if (xml_.hasError()) {
+            if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+                fail(QStringLiteral("plik jest pusty albo urwany w połowie (%1)").arg(where()));
+            fail(QStringLiteral("plik nie jest poprawnym dokumentem XML (błąd: %1)").arg(where()));
+        }
+        switch (token) {
+        case QXmlStreamReader::StartElement:
+            if (++depth_ > kMaxDepth)
+                fail(QStringLiteral("elementy pliku są zagnieżdżone zbyt głęboko (%1)")
+                         .arg(where()));
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth_;
+            break;
+        case QXmlStreamReader::DTD:
+            // A list never declares entities; refusing them all stops expansion bombs,
+            // small or quadratic, before a single reference is expanded.
+            if (!xml_.entityDeclarations().isEmpty())
+                fail(QStringLiteral("plik zawiera deklaracje encji (<!ENTITY>), których lista "
+                                    "stacji nie może zawierać"));
+            break;
+        case QXmlStreamReader::EntityReference:
+            fail(QStringLiteral("plik odwołuje się do nieznanej encji (%1)").arg(where()));
+        case QXmlStreamReader::EndDocument:
+        case QXmlStreamReader::Invalid:
+            return false;
+        default:
+            break;
+        }
+        return true;
+    }
+
+    // Call on a start element; returns on its end element.
+    void skipElement() {
+        const int level = depth_;
+        while (depth_ >= level && next()) {
+        }
+    }
+
+    // Calls `child` on every child element of the current element, which must consume it.
+    template <typename Child> void forEachChild(Child&& child) {
+        const int level = depth_;
+        while (next() && depth_ >= level) {
+            if (xml_.isStartElement())
+                child();
+        }
+    }
+
+    void readRoot() {
+        forEachChild([this] {
+            if (isNamed(xml_, u"group"))
+                readGroup();
+            else if (isNamed(xml_, u"default"))
+                readDefault();
+            else
+                skipElement();
+        });
+    }
+
+    void readGroup() {
+        const QXmlStreamAttributes attributes = xml_.attributes();
+        if (!attributes.hasAttribute(QStringLiteral("description"))) {
+            skipElement();
+            return;
+        }
+        IsrGroup group;
+        group.description = attributes.value(QStringLiteral("description")).toString();
+        const bool isRecent = TextCompare::sameText(group.description, recentGroupName_);
+        if (isRecent && doc_.recent) {
+            skipElement(); // only the first recently selected group counts
+            return;
+        }
+        forEachChild([&] {
+            if (isNamed(xml_, u"station"))
+                readStation(group.stations);
+            else
+                skipElement();
+        });
+        if (isRecent)
+            doc_.recent = std::move(group);
+        else if (!group.stations.isEmpty())
+            doc_.groups.append(std::move(group));
+    }
+
+    void readStation(QList<IsrStation>& into) {
+        const QXmlStreamAttributes attributes = xml_.attributes();
+        IsrStation station;
+        station.defUrl = attributes.value(QStringLiteral("def_url")).toString();
+        station.name = attributes.value(QStringLiteral("name")).toString();
+        if (station.defUrl.isEmpty() || station.name.isEmpty()) {
+            skipElement();
+            return;
+        }
+        station.program = attributes.value(QStringLiteral("program")).toString();
+        forEachChild([&] {
+            if (isNamed(xml_, u"url")) {
+                const QString url = readText();
+                if (!url.isEmpty())
+                    station.links.append(url);
+            } else {
+                skipElement();
+            }
+        });
+        into.append(std::move(station));
+    }
+
+    void readDefault() {
+        IsrStation station;
+        station.name = xml_.attributes().value(QStringLiteral("name")).toString();
+        forEachChild([&] {
+            if (isNamed(xml_, u"url"))
+                station.defUrl = readText();
+            else
+                skipElement();
+        });
+        doc_.defaultStation = std::move(station); // the last `default` element wins
+    }
+
+    // The text of the current element; comments inside are passed over, elements refused.
+    QString readText() {
+        QString text;
+        const int level = depth_;
+        while (next() && depth_ >= level) {
+            if (xml_.isStartElement())
+                fail(QStringLiteral("element url zawiera inne elementy zamiast samego adresu (%1)")
+                         .arg(where()));
+            if (xml_.isCharacters())
+                text += xml_.text();
+        }
+        return text;
+    }
+
+    QXmlStreamReader xml_;
+    const QString& recentGroupName_;
+    IsrDocument doc_;
+    int depth_ = 0;
+};
+
+} // namespace
+
+IsrDocument parse(const QByteArray& bytes, const QString& recentGroupName) {
+    return Walker(bytes, recentGroupName).run();
+}
+
+} // namespace kalvena::IsrReader

@@ -1,0 +1,19 @@
+#pragma once
+// Writes an IsrDocument as the bytes of a station list file. Pure: no files.
+//
+// The shape is fixed so that other readers of the format keep working: root `list`, the
+// ordinary groups, then the recently selected group (stations without `url` children),
+// then `default`; station attributes in the order def_url, name, program; UTF-8, no XML
+// declaration, no indentation. Characters that XML cannot carry (control characters other
+// than tab and line breaks, unpaired surrogates) are left out, so what is written always
+// reads back; a carriage return in an address is written as a character reference.
+
+#include "stations/IsrDocument.h"
+
+#include <QByteArray>
+
+namespace kalvena::IsrWriter {
+
+QByteArray write(const IsrDocument& doc);
+
+} // namespace kalvena::IsrWriter
