@@ -1,0 +1,470 @@
+// Design note.
+// Ownership: the engine owns the output sink, the mixer, the sync thread, the reaper thread
+// and the handle table; the table, the mixer, the reaper and queued sync tasks share streams.
+// Who waits for whom: createUrl waits for its stream's threads (bounded by NetTimeout per
+// address); freeStream waits only for callbacks already running (bounded, see CallbackGate)
+// and leaves the joining of the stream's threads to the reaper; free() closes the sink (its
+// thread ends), then stops the sync thread and the reaper, which join what is left. Nothing
+// waits for a caller's thread.
+// Locks: lifecycle_ (init/free only) -> mutex_ (started, config, handles, pending opens) ->
+// the mixer's lock -> a stream's locks. Callbacks never run under any of them.
+
+#include "audio/AudioEngine.h"
+
+#include "audio/AudioVersion.h"
+#include "audio/engine/LastError.h"
+#include "audio/engine/Mixer.h"
+#include "audio/engine/Stream.h"
+#include "audio/engine/StreamOpener.h"
+#include "audio/engine/TaskThread.h"
+#include "audio/output/NullSink.h"
+#include "audio/output/SdlSink.h"
+
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace kalvena::audio {
+
+namespace {
+constexpr int kChannels = 2;
+
+bool fail(AudioError error) {
+    setLastError(error);
+    return false;
+}
+
+bool knownPosition(FilePosition mode) {
+    switch (mode) {
+    case FilePosition::Current:
+    case FilePosition::Download:
+    case FilePosition::End:
+    case FilePosition::Connected:
+    case FilePosition::Buffer:
+    case FilePosition::WmaBuffer:
+        return true;
+    }
+    return false;
+}
+
+bool knownTag(TagType type) {
+    switch (type) {
+    case TagType::Ogg:
+    case TagType::Http:
+    case TagType::Icy:
+    case TagType::Meta:
+    case TagType::Wma:
+    case TagType::WmaMeta:
+        return true;
+    }
+    return false;
+}
+
+bool knownSync(SyncType type) {
+    switch (type) {
+    case SyncType::End:
+    case SyncType::Meta:
+    case SyncType::OggChange:
+    case SyncType::WmaChange:
+    case SyncType::WmaMeta:
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+struct AudioEngine::Impl {
+    Impl()
+        : mixer(kChannels, [this](std::shared_ptr<Stream> stream) { onEnded(std::move(stream)); }) {
+    }
+
+    std::shared_ptr<Stream> find(StreamHandle handle) {
+        std::lock_guard lock(mutex);
+        if (!started) {
+            setLastError(AudioError::NotStarted);
+            return nullptr;
+        }
+        const auto it = streams.find(handle);
+        if (it == streams.end()) {
+            setLastError(AudioError::Handle);
+            return nullptr;
+        }
+        setLastError(AudioError::Ok);
+        return it->second;
+    }
+
+    void retire(std::shared_ptr<Stream> stream) {
+        if (!reaper.post([stream] { stream->join(); }))
+            stream->join();
+    }
+
+    bool freeStream(StreamHandle handle) {
+        std::shared_ptr<Stream> stream;
+        {
+            std::lock_guard lock(mutex);
+            if (!started)
+                return fail(AudioError::NotStarted);
+            const auto it = streams.find(handle);
+            if (it == streams.end())
+                return fail(AudioError::Handle);
+            stream = std::move(it->second);
+            streams.erase(it);
+        }
+        mixer.remove(stream.get());
+        stream->close();
+        retire(std::move(stream));
+        setLastError(AudioError::Ok);
+        return true;
+    }
+
+    // Under the mixer's lock: only post.
+    void onEnded(std::shared_ptr<Stream> stream) {
+        std::weak_ptr<Stream> weak = stream;
+        syncThread.post([this, weak] {
+            const auto s = weak.lock();
+            if (!s)
+                return;
+            s->runEndSyncs();
+            if (s->autoFree())
+                freeStream(s->handle());
+        });
+    }
+
+    mutable std::mutex lifecycle;
+    mutable std::mutex mutex;
+    bool started = false;
+    StreamConfig config;
+    std::map<StreamHandle, std::shared_ptr<Stream>> streams;
+    std::set<std::shared_ptr<Stream>> pending;
+    StreamHandle next = 1;
+    std::unique_ptr<AudioSink> sink;
+    std::string sinkName;
+    Mixer mixer;
+    TaskThread syncThread;
+    TaskThread reaper;
+};
+
+AudioEngine::AudioEngine() : impl_(std::make_unique<Impl>()) {
+}
+
+AudioEngine::~AudioEngine() {
+    if (isStarted())
+        free();
+}
+
+std::uint32_t AudioEngine::version() {
+    return libraryVersion();
+}
+
+AudioError AudioEngine::errorCode() {
+    return lastError();
+}
+
+bool AudioEngine::init(int device, int frequency) {
+    if (device == -1)
+        return init(std::make_unique<SdlSink>(), frequency);
+    if (device == 0)
+        return init(std::make_unique<NullSink>(), frequency);
+    return fail(AudioError::Device);
+}
+
+bool AudioEngine::init(std::unique_ptr<AudioSink> sink, int frequency) {
+    std::lock_guard lifecycle(impl_->lifecycle);
+    if (isStarted())
+        return fail(AudioError::Already);
+    if (!sink || frequency < 8000 || frequency > 192000)
+        return fail(AudioError::Param);
+    impl_->syncThread.start();
+    impl_->reaper.start();
+    Mixer* mixer = &impl_->mixer;
+    const AudioError error = sink->open(
+        {frequency, kChannels}, [mixer](float* out, std::size_t n) { mixer->pull(out, n); });
+    if (error != AudioError::Ok) {
+        sink->close();
+        impl_->syncThread.stop();
+        impl_->reaper.stop();
+        return fail(error);
+    }
+    std::lock_guard lock(impl_->mutex);
+    impl_->sink = std::move(sink);
+    impl_->sinkName = impl_->sink->name();
+    impl_->config.outputRate = frequency;
+    impl_->started = true;
+    setLastError(AudioError::Ok);
+    return true;
+}
+
+bool AudioEngine::free() {
+    std::lock_guard lifecycle(impl_->lifecycle);
+    std::map<StreamHandle, std::shared_ptr<Stream>> streams;
+    std::set<std::shared_ptr<Stream>> pending;
+    {
+        std::lock_guard lock(impl_->mutex);
+        if (!impl_->started)
+            return fail(AudioError::NotStarted);
+        impl_->started = false;
+        streams.swap(impl_->streams);
+        pending.swap(impl_->pending);
+    }
+    impl_->sink->close();
+    impl_->mixer.clear();
+    for (auto& [handle, stream] : streams)
+        stream->close();
+    for (const auto& stream : pending)
+        stream->close();
+    impl_->syncThread.stop();
+    for (auto& [handle, stream] : streams)
+        impl_->retire(stream);
+    impl_->reaper.stop();
+    streams.clear();
+    std::lock_guard lock(impl_->mutex);
+    impl_->sink.reset();
+    impl_->sinkName.clear();
+    setLastError(AudioError::Ok);
+    return true;
+}
+
+bool AudioEngine::isStarted() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->started;
+}
+
+bool AudioEngine::setConfig(ConfigOption option, int value) {
+    std::lock_guard lock(impl_->mutex);
+    StreamConfig& c = impl_->config;
+    switch (option) {
+    case ConfigOption::Buffer:
+        if (value < 10 || value > 5000)
+            return fail(AudioError::Param);
+        c.bufferMs = value;
+        break;
+    case ConfigOption::NetTimeout:
+        if (value < 100)
+            return fail(AudioError::Param);
+        c.netTimeoutMs = value;
+        break;
+    case ConfigOption::NetBuffer:
+        if (value < 100 || value > 60000)
+            return fail(AudioError::Param);
+        c.netBufferMs = value;
+        break;
+    case ConfigOption::NetPrebuf:
+        if (value < 0 || value > 100)
+            return fail(AudioError::Param);
+        c.netPrebufPercent = value;
+        break;
+    case ConfigOption::NetPlaylist:
+        if (value < 0 || value > 1)
+            return fail(AudioError::Param);
+        c.followPlaylists = value == 1;
+        break;
+    case ConfigOption::UpdateThreads:
+        if (value < 0)
+            return fail(AudioError::Param);
+        break;
+    case ConfigOption::NetProxy:
+    default:
+        return fail(AudioError::Param);
+    }
+    setLastError(AudioError::Ok);
+    return true;
+}
+
+int AudioEngine::config(ConfigOption option) const {
+    std::lock_guard lock(impl_->mutex);
+    const StreamConfig& c = impl_->config;
+    setLastError(AudioError::Ok);
+    switch (option) {
+    case ConfigOption::Buffer:
+        return c.bufferMs;
+    case ConfigOption::NetTimeout:
+        return c.netTimeoutMs;
+    case ConfigOption::NetBuffer:
+        return c.netBufferMs;
+    case ConfigOption::NetPrebuf:
+        return c.netPrebufPercent;
+    case ConfigOption::NetPlaylist:
+        return c.followPlaylists ? 1 : 0;
+    case ConfigOption::UpdateThreads:
+        return 1;
+    case ConfigOption::NetProxy:
+        break;
+    }
+    setLastError(AudioError::Param);
+    return -1;
+}
+
+bool AudioEngine::setConfigText(ConfigOption option, const std::string& value) {
+    if (option != ConfigOption::NetProxy)
+        return fail(AudioError::Param);
+    std::lock_guard lock(impl_->mutex);
+    impl_->config.proxy = value;
+    setLastError(AudioError::Ok);
+    return true;
+}
+
+StreamHandle AudioEngine::createUrl(const std::string& url, std::uint32_t flags,
+                                    DownloadProc download) {
+    StreamConfig config;
+    {
+        std::lock_guard lock(impl_->mutex);
+        if (!impl_->started) {
+            setLastError(AudioError::NotStarted);
+            return 0;
+        }
+        config = impl_->config;
+    }
+    if (url.empty() || url.find_first_of("\r\n") != std::string::npos) {
+        setLastError(AudioError::Address);
+        return 0;
+    }
+    Impl& impl = *impl_;
+    StreamOpener::Hooks hooks;
+    hooks.make = [&] {
+        return std::make_shared<Stream>(config, flags | StreamBlock, download, impl.syncThread);
+    };
+    hooks.track = [&](const std::shared_ptr<Stream>& stream) {
+        std::lock_guard lock(impl.mutex);
+        if (!impl.started)
+            return false;
+        impl.pending.insert(stream);
+        return true;
+    };
+    hooks.untrack = [&](const std::shared_ptr<Stream>& stream) {
+        std::lock_guard lock(impl.mutex);
+        impl.pending.erase(stream);
+    };
+    hooks.retire = [&](std::shared_ptr<Stream> stream) {
+        impl.retire(std::move(stream));
+    };
+    StreamOpener opener(config.netTimeoutMs, std::move(hooks));
+    AudioError error = AudioError::Ok;
+    std::shared_ptr<Stream> stream = opener.open(url, error);
+    if (!stream) {
+        setLastError(error);
+        return 0;
+    }
+    std::unique_lock lock(impl.mutex);
+    if (!impl.started) {
+        lock.unlock();
+        stream->close();
+        stream->join();
+        setLastError(AudioError::Aborted);
+        return 0;
+    }
+    StreamHandle handle = impl.next++;
+    if (handle == 0)
+        handle = impl.next++;
+    stream->setHandle(handle);
+    impl.streams.emplace(handle, std::move(stream));
+    setLastError(AudioError::Ok);
+    return handle;
+}
+
+bool AudioEngine::freeStream(StreamHandle stream) {
+    return impl_->freeStream(stream);
+}
+
+bool AudioEngine::play(StreamHandle handle, bool) {
+    const auto stream = impl_->find(handle);
+    if (!stream)
+        return false;
+    if (!impl_->mixer.add(stream))
+        return fail(AudioError::NotAvailable);
+    return true;
+}
+
+bool AudioEngine::stop(StreamHandle handle) {
+    const auto stream = impl_->find(handle);
+    if (!stream)
+        return false;
+    impl_->mixer.remove(stream.get());
+    return true;
+}
+
+ActiveState AudioEngine::isActive(StreamHandle handle) {
+    const auto stream = impl_->find(handle);
+    return stream ? stream->activeState() : ActiveState::Stopped;
+}
+
+bool AudioEngine::setVolume(StreamHandle handle, float volume) {
+    if (!(volume >= 0.0f && volume <= 1.0f))
+        return fail(AudioError::Param);
+    const auto stream = impl_->find(handle);
+    if (!stream)
+        return false;
+    stream->setVolume(volume);
+    return true;
+}
+
+std::optional<float> AudioEngine::volume(StreamHandle handle) {
+    const auto stream = impl_->find(handle);
+    if (!stream)
+        return std::nullopt;
+    return stream->volume();
+}
+
+std::uint64_t AudioEngine::filePosition(StreamHandle handle, FilePosition mode) {
+    if (!knownPosition(mode)) {
+        setLastError(AudioError::Param);
+        return kPositionError;
+    }
+    const auto stream = impl_->find(handle);
+    if (!stream)
+        return kPositionError;
+    AudioError error = AudioError::Ok;
+    const std::uint64_t value = stream->filePosition(mode, error);
+    setLastError(error);
+    return value;
+}
+
+std::uint64_t AudioEngine::waitFilePositionChange(StreamHandle handle, std::uint64_t seen,
+                                                  std::chrono::milliseconds timeout) {
+    const auto stream = impl_->find(handle);
+    if (!stream)
+        return 0;
+    AudioError error = AudioError::Ok;
+    const std::uint64_t value = stream->waitPositionChange(seen, timeout, error);
+    setLastError(error);
+    return value;
+}
+
+std::optional<std::string> AudioEngine::tags(StreamHandle handle, TagType type) {
+    if (!knownTag(type)) {
+        setLastError(AudioError::Param);
+        return std::nullopt;
+    }
+    const auto stream = impl_->find(handle);
+    if (!stream)
+        return std::nullopt;
+    auto value = stream->tags(type);
+    setLastError(value ? AudioError::Ok : AudioError::NotAvailable);
+    return value;
+}
+
+SyncHandle AudioEngine::setSync(StreamHandle handle, SyncType type, std::uint64_t param,
+                                SyncProc proc) {
+    if (!knownSync(type) || param != 0 || !proc) {
+        setLastError(AudioError::Param);
+        return 0;
+    }
+    const auto stream = impl_->find(handle);
+    if (!stream)
+        return 0;
+    return stream->addSync(type, std::move(proc));
+}
+
+bool AudioEngine::removeSync(StreamHandle handle, SyncHandle sync) {
+    const auto stream = impl_->find(handle);
+    if (!stream)
+        return false;
+    return stream->removeSync(sync) ? true : fail(AudioError::Handle);
+}
+
+std::string AudioEngine::outputName() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->sinkName;
+}
+
+} // namespace kalvena::audio

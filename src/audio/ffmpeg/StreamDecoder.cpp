@@ -1,0 +1,282 @@
+#include "audio/ffmpeg/StreamDecoder.h"
+
+extern "C" {
+#include <libavutil/opt.h>
+}
+
+#include <algorithm>
+#include <cctype>
+
+namespace kalvena::audio {
+
+namespace {
+constexpr int kIoBufferSize = 32 * 1024;
+constexpr int kMaxProbeBytes = 128 * 1024;
+// Below this FFmpeg is guessing (a stray sync word in noise), and we call it not audio.
+constexpr int kMinProbeScore = AVPROBE_SCORE_RETRY;
+
+std::int64_t nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string lowerKey(const char* key) {
+    std::string out(key);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+std::string dictionaryList(const AVDictionary* dict, bool asfNames) {
+    std::string list;
+    const AVDictionaryEntry* entry = nullptr;
+    while ((entry = av_dict_get(dict, "", entry, AV_DICT_IGNORE_SUFFIX))) {
+        std::string key = entry->key;
+        if (asfNames) {
+            // The ASF header calls these Title and Author; FFmpeg renames Author to artist.
+            key = lowerKey(entry->key);
+            if (key == "artist")
+                key = "author";
+            else if (key == "comment")
+                key = "description";
+        }
+        list += key + "=" + entry->value;
+        list += '\0';
+    }
+    list += '\0';
+    return list;
+}
+} // namespace
+
+StreamDecoder::StreamDecoder(int outputRate, PcmRing& ring, const std::atomic<bool>& stop,
+                             DecoderListener& listener)
+    : outputRate_(outputRate), ring_(ring), stop_(stop), listener_(listener) {
+}
+
+StreamDecoder::~StreamDecoder() {
+    codec_.reset();
+    format_ctx_.reset(); // before io_: the format context still points at it
+    io_.reset();
+    av_channel_layout_uninit(&swrLayout_);
+}
+
+int StreamDecoder::readPacket(void* self, std::uint8_t* buffer, int size) {
+    auto* d = static_cast<StreamDecoder*>(self);
+    const std::size_t n =
+        d->reader_(reinterpret_cast<char*>(buffer), static_cast<std::size_t>(size));
+    if (n == 0)
+        return d->stop_ ? AVERROR_EXIT : AVERROR_EOF;
+    return static_cast<int>(n);
+}
+
+int StreamDecoder::interrupt(void* self) {
+    auto* d = static_cast<StreamDecoder*>(self);
+    const std::int64_t deadline = d->deadline_;
+    return d->stop_ || (deadline != 0 && nowNs() > deadline) ? 1 : 0;
+}
+
+AudioError StreamDecoder::open(Reader reader) {
+    reader_ = std::move(reader);
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
+    if (!buffer)
+        return AudioError::Memory;
+    io_.reset(avio_alloc_context(buffer, kIoBufferSize, 0, this, &StreamDecoder::readPacket,
+                                 nullptr, nullptr));
+    if (!io_) {
+        av_free(buffer);
+        return AudioError::Memory;
+    }
+    io_->seekable = 0;
+    const AVInputFormat* input = nullptr;
+    const int score = av_probe_input_buffer2(io_.get(), &input, "", nullptr, 0, kMaxProbeBytes);
+    if (stop_)
+        return AudioError::Aborted;
+    if (score < kMinProbeScore || !input)
+        return AudioError::NotAudio;
+    AVFormatContext* ctx = avformat_alloc_context();
+    if (!ctx)
+        return AudioError::Memory;
+    ctx->pb = io_.get();
+    ctx->flags |= AVFMT_FLAG_CUSTOM_IO;
+    ctx->interrupt_callback = {&StreamDecoder::interrupt, this};
+    ctx->probesize = kMaxProbeBytes;
+    const int result = avformat_open_input(&ctx, "", input, nullptr);
+    if (result < 0)
+        return stop_ ? AudioError::Aborted : AudioError::NotAudio;
+    format_ctx_.reset(ctx);
+    return openAudio();
+}
+
+AudioError StreamDecoder::openUrl(const std::string& url, std::chrono::milliseconds timeout) {
+    AVFormatContext* ctx = avformat_alloc_context();
+    if (!ctx)
+        return AudioError::Memory;
+    ctx->interrupt_callback = {&StreamDecoder::interrupt, this};
+    deadline_ = nowNs() + std::chrono::duration_cast<std::chrono::nanoseconds>(timeout).count();
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "user_agent", "KalvenaAudio/2.4 (Linux)", 0);
+    av_dict_set(&options, "rw_timeout",
+                std::to_string(std::chrono::microseconds(timeout).count()).c_str(), 0);
+    const int result = avformat_open_input(&ctx, url.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (result < 0) {
+        deadline_ = 0;
+        if (stop_)
+            return AudioError::Aborted;
+        return nowNs() > 0 && result == AVERROR_EXIT ? AudioError::Timeout : toAudioError(result);
+    }
+    format_ctx_.reset(ctx);
+    const AudioError error = openAudio();
+    deadline_ = 0;
+    return error;
+}
+
+AudioError StreamDecoder::openAudio() {
+    AVFormatContext* ctx = format_ctx_.get();
+    if (avformat_find_stream_info(ctx, nullptr) < 0)
+        return stop_ ? AudioError::Aborted : AudioError::NotAudio;
+    const int index = av_find_best_stream(ctx, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (index == AVERROR_DECODER_NOT_FOUND)
+        return AudioError::Codec;
+    if (index < 0)
+        return AudioError::NotAudio;
+    const AudioError error = openCodec(index);
+    if (error != AudioError::Ok)
+        return error;
+    const AVStream* stream = ctx->streams[index];
+    format_.container = ctx->iformat->name;
+    if (format_.container.find(',') != std::string::npos)
+        format_.container.resize(format_.container.find(','));
+    format_.codec = codec_->codec->name;
+    format_.bitRate = stream->codecpar->bit_rate > 0 ? stream->codecpar->bit_rate : ctx->bit_rate;
+    format_.sampleRate = codec_->sample_rate;
+    format_.channels = codec_->ch_layout.nb_channels;
+    if (format_.sampleRate <= 0 || format_.channels <= 0)
+        return AudioError::NotAudio;
+    reportTags(false);
+    ctx->event_flags = 0;
+    for (unsigned i = 0; i < ctx->nb_streams; ++i)
+        ctx->streams[i]->event_flags = 0;
+    return AudioError::Ok;
+}
+
+AudioError StreamDecoder::openCodec(int streamIndex) {
+    const AVStream* stream = format_ctx_->streams[streamIndex];
+    const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!decoder)
+        return AudioError::Codec;
+    CodecContextPtr codec(avcodec_alloc_context3(decoder));
+    if (!codec)
+        return AudioError::Memory;
+    if (avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0 ||
+        avcodec_open2(codec.get(), decoder, nullptr) < 0)
+        return AudioError::Codec;
+    codec_ = std::move(codec);
+    streamIndex_ = streamIndex;
+    return AudioError::Ok;
+}
+
+void StreamDecoder::reportTags(bool changed) {
+    const AVFormatContext* ctx = format_ctx_.get();
+    const AVStream* stream = ctx->streams[streamIndex_];
+    if (format_.isAsf()) {
+        listener_.onAsfTags(dictionaryList(ctx->metadata, true), changed);
+    } else if (format_.container == "ogg") {
+        const AVDictionary* dict =
+            av_dict_count(stream->metadata) ? stream->metadata : ctx->metadata;
+        listener_.onOggTags(dictionaryList(dict, false), changed);
+    }
+}
+
+void StreamDecoder::run() {
+    PacketPtr packet(av_packet_alloc());
+    bool ok = packet != nullptr;
+    while (ok && !stop_) {
+        const int result = av_read_frame(format_ctx_.get(), packet.get());
+        if (result == AVERROR(EAGAIN))
+            continue;
+        if (result < 0)
+            break;
+        AVFormatContext* ctx = format_ctx_.get();
+        const int index = packet->stream_index;
+        AVStream* stream = ctx->streams[index];
+        const bool streamChanged = (stream->event_flags & AVSTREAM_EVENT_FLAG_METADATA_UPDATED) ||
+                                   (ctx->event_flags & AVFMT_EVENT_FLAG_METADATA_UPDATED);
+        stream->event_flags = 0;
+        ctx->event_flags = 0;
+        if (index != streamIndex_ && stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+            // A chained stream whose new link brought another codec: follow it.
+            decodePacket(nullptr);
+            if (openCodec(index) != AudioError::Ok)
+                break;
+            reportTags(true);
+        } else if (streamChanged && index == streamIndex_) {
+            reportTags(true);
+        }
+        if (index == streamIndex_)
+            ok = decodePacket(packet.get());
+        av_packet_unref(packet.get());
+    }
+    if (!stop_ && codec_)
+        decodePacket(nullptr);
+    ring_.finish();
+}
+
+bool StreamDecoder::decodePacket(const AVPacket* packet) {
+    // Damaged data is skipped: radio streams often start or break mid-frame.
+    if (avcodec_send_packet(codec_.get(), packet) < 0 && packet)
+        return true;
+    FramePtr frame(av_frame_alloc());
+    if (!frame)
+        return false;
+    while (avcodec_receive_frame(codec_.get(), frame.get()) >= 0) {
+        const bool written = emit(frame.get());
+        av_frame_unref(frame.get());
+        if (!written)
+            return false;
+    }
+    if (!packet)
+        avcodec_flush_buffers(codec_.get());
+    return true;
+}
+
+bool StreamDecoder::emit(const AVFrame* frame) {
+    AVChannelLayout layout{};
+    if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || frame->ch_layout.nb_channels == 0)
+        av_channel_layout_default(&layout, std::max(frame->ch_layout.nb_channels, 1));
+    else
+        av_channel_layout_copy(&layout, &frame->ch_layout);
+    if (!swr_ || frame->sample_rate != swrRate_ || frame->format != swrFormat_ ||
+        av_channel_layout_compare(&layout, &swrLayout_) != 0) {
+        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+        SwrContext* swr = nullptr;
+        if (swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_FLT, outputRate_, &layout,
+                                static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0,
+                                nullptr) < 0 ||
+            swr_init(swr) < 0) {
+            swr_free(&swr);
+            av_channel_layout_uninit(&layout);
+            return false;
+        }
+        swr_.reset(swr);
+        swrRate_ = frame->sample_rate;
+        swrFormat_ = frame->format;
+        av_channel_layout_uninit(&swrLayout_);
+        av_channel_layout_copy(&swrLayout_, &layout);
+    }
+    av_channel_layout_uninit(&layout);
+    const int capacity = swr_get_out_samples(swr_.get(), frame->nb_samples);
+    if (capacity <= 0)
+        return true;
+    converted_.resize(static_cast<std::size_t>(capacity) * 2);
+    auto* out = reinterpret_cast<std::uint8_t*>(converted_.data());
+    const int frames =
+        swr_convert(swr_.get(), &out, capacity,
+                    const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
+    if (frames < 0)
+        return true;
+    return ring_.write(converted_.data(), static_cast<std::size_t>(frames));
+}
+
+} // namespace kalvena::audio

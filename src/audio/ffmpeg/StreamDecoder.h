@@ -1,0 +1,86 @@
+#pragma once
+// Demuxes and decodes one stream with FFmpeg and resamples it to interleaved float stereo at the
+// output rate. The content decides the format: no name or content type is handed to the probe.
+//
+// Threads: open() and run() on the stream's decoder thread, one after the other. The reader
+// blocks in the network buffer; the stop flag (set by any thread, with the buffer aborted)
+// makes FFmpeg's interrupt callback end any call at once. Listener calls come from the decoder
+// thread with no lock of ours held.
+
+#include "audio/AudioError.h"
+#include "audio/buffer/PcmRing.h"
+#include "audio/ffmpeg/FfmpegHandles.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kalvena::audio {
+
+struct StreamFormat {
+    std::string container; // FFmpeg's demuxer name: "mp3", "ogg", "aac", "asf", "flac", "hls"
+    std::string codec;     // "mp3float", "vorbis", "aac", "wmav2", ...
+    long bitRate = 0;      // bits per second; 0 when the stream does not tell
+    int sampleRate = 0;    // as decoded (after SBR for HE-AAC)
+    int channels = 0;
+    bool isAsf() const { return container == "asf"; }
+};
+
+class DecoderListener {
+public:
+    virtual ~DecoderListener() = default;
+    // Tag lists as zero-terminated texts ended by an empty one.
+    virtual void onOggTags(std::string list, bool changed) = 0;
+    virtual void onAsfTags(std::string list, bool changed) = 0;
+};
+
+class StreamDecoder {
+public:
+    // Returns bytes read, 0 at the end of the data or when aborted.
+    using Reader = std::function<std::size_t(char* out, std::size_t max)>;
+
+    StreamDecoder(int outputRate, PcmRing& ring, const std::atomic<bool>& stop,
+                  DecoderListener& listener);
+    ~StreamDecoder();
+    StreamDecoder(const StreamDecoder&) = delete;
+    StreamDecoder& operator=(const StreamDecoder&) = delete;
+
+    // Probes what reader delivers, finds its audio and opens the decoder.
+    AudioError open(Reader reader);
+    // Lets FFmpeg fetch the address itself (HLS); gives up after timeout.
+    AudioError openUrl(const std::string& url, std::chrono::milliseconds timeout);
+    // Decodes into the ring until the end or stop, then marks the ring finished.
+    void run();
+
+    const StreamFormat& format() const { return format_; }
+
+private:
+    static int readPacket(void* self, std::uint8_t* buffer, int size);
+    static int interrupt(void* self);
+    AudioError openAudio();
+    AudioError openCodec(int streamIndex);
+    bool decodePacket(const AVPacket* packet);
+    bool emit(const AVFrame* frame);
+    void reportTags(bool changed);
+
+    const int outputRate_;
+    PcmRing& ring_;
+    const std::atomic<bool>& stop_;
+    DecoderListener& listener_;
+    Reader reader_;
+    std::atomic<std::int64_t> deadline_{0}; // steady-clock ns; 0 = none
+    IoContextPtr io_;
+    FormatContextPtr format_ctx_;
+    CodecContextPtr codec_;
+    SwrContextPtr swr_;
+    int streamIndex_ = -1;
+    int swrRate_ = 0;
+    int swrFormat_ = -1;
+    AVChannelLayout swrLayout_{};
+    std::vector<float> converted_;
+    StreamFormat format_;
+};
+
+} // namespace kalvena::audio

@@ -1,0 +1,115 @@
+#include "audio/net/HttpTransfer.h"
+
+namespace kalvena::audio {
+
+namespace {
+// Our own name: SHOUTcast servers send an HTML page to anything that looks like a browser.
+constexpr const char* kUserAgent = "KalvenaAudio/2.4 (Linux)";
+} // namespace
+
+const char* HttpTransfer::userAgent() {
+    return kUserAgent;
+}
+
+HttpTransfer::HttpTransfer(TransferSettings settings, TransferListener& listener)
+    : settings_(std::move(settings)), listener_(listener) {
+    ensureCurlGlobal();
+    easy_.reset(curl_easy_init());
+    multi_.reset(curl_multi_init());
+    appendToList(headers_, "Icy-MetaData: 1");
+    appendToList(aliases_, "ICY 200 OK");
+    CURL* e = easy_.get();
+    if (!e || !multi_)
+        return;
+    curl_easy_setopt(e, CURLOPT_URL, settings_.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(settings_.maxRedirects));
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers_.get());
+    curl_easy_setopt(e, CURLOPT_HTTP200ALIASES, aliases_.get());
+    curl_easy_setopt(e, CURLOPT_USERAGENT, kUserAgent);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings_.timeoutMs));
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &HttpTransfer::onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpTransfer::onWrite);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
+    if (!settings_.proxy.empty())
+        curl_easy_setopt(e, CURLOPT_PROXY, settings_.proxy.c_str());
+    curl_multi_add_handle(multi_.get(), e);
+}
+
+HttpTransfer::~HttpTransfer() {
+    if (multi_ && easy_)
+        curl_multi_remove_handle(multi_.get(), easy_.get());
+}
+
+std::size_t HttpTransfer::onHeader(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* t = static_cast<HttpTransfer*>(self);
+    t->lastActivity_ = std::chrono::steady_clock::now();
+    t->listener_.onHeaderLine(std::string_view(data, size * count));
+    return size * count;
+}
+
+std::size_t HttpTransfer::onWrite(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* t = static_cast<HttpTransfer*>(self);
+    if (t->aborted_ || !t->listener_.onBody(data, size * count)) {
+        t->listenerRefused_ = true;
+        return 0; // curl ends the transfer with CURLE_WRITE_ERROR
+    }
+    // A listener that waited for buffer space was not the server being silent.
+    t->lastActivity_ = std::chrono::steady_clock::now();
+    return size * count;
+}
+
+AudioError HttpTransfer::run() {
+    if (!easy_ || !multi_)
+        return AudioError::Memory;
+    if (aborted_)
+        return AudioError::Aborted;
+    using Clock = std::chrono::steady_clock;
+    lastActivity_ = Clock::now();
+    const auto silenceLimit = std::chrono::milliseconds(settings_.timeoutMs);
+    int running = 1;
+    while (running > 0) {
+        if (curl_multi_perform(multi_.get(), &running) != CURLM_OK)
+            return AudioError::Unknown;
+        if (aborted_)
+            return AudioError::Aborted;
+        if (running == 0)
+            break;
+        if (Clock::now() - lastActivity_ > silenceLimit)
+            return AudioError::Timeout;
+        curl_multi_poll(multi_.get(), nullptr, 0, 200, nullptr);
+    }
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi_.get(), &queued)) {
+        if (msg->msg == CURLMSG_DONE) {
+            if (listenerRefused_ || aborted_)
+                return AudioError::Aborted;
+            return toAudioError(msg->data.result);
+        }
+    }
+    return AudioError::Unknown;
+}
+
+void HttpTransfer::abort() {
+    aborted_ = true;
+    if (multi_)
+        curl_multi_wakeup(multi_.get());
+}
+
+long HttpTransfer::responseCode() const {
+    long code = 0;
+    curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &code);
+    return code;
+}
+
+std::string HttpTransfer::effectiveUrl() const {
+    char* url = nullptr;
+    curl_easy_getinfo(easy_.get(), CURLINFO_EFFECTIVE_URL, &url);
+    return url ? url : settings_.url;
+}
+
+} // namespace kalvena::audio

@@ -1,0 +1,68 @@
+#pragma once
+// One HTTP(S) request through libcurl, run to its end on the calling thread (a stream's
+// download thread). Redirects are followed up to a bound, old "ICY 200 OK" answers are taken
+// as HTTP/1.0, and every header line and body chunk goes to the listener as it arrives.
+//
+// Threads: run() on the download thread; the listener is called on it. abort() may come from
+// any thread and makes run() return promptly (curl_multi_wakeup), also while connecting. A
+// listener that blocks in onBody must itself return when the stream is aborted.
+
+#include "audio/AudioError.h"
+#include "audio/net/CurlHandles.h"
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace kalvena::audio {
+
+class TransferListener {
+public:
+    virtual ~TransferListener() = default;
+    // Every raw header line of every answer, the status line of each included.
+    virtual void onHeaderLine(std::string_view line) = 0;
+    // Body bytes of the last answer. Returning false ends the transfer (Aborted).
+    virtual bool onBody(const char* data, std::size_t size) = 0;
+};
+
+struct TransferSettings {
+    std::string url;
+    std::string proxy;    // empty: only what the environment sets
+    int timeoutMs = 5000; // connecting, and any silence of the server after that
+    int maxRedirects = 8;
+};
+
+class HttpTransfer {
+public:
+    HttpTransfer(TransferSettings settings, TransferListener& listener);
+    ~HttpTransfer();
+    HttpTransfer(const HttpTransfer&) = delete;
+    HttpTransfer& operator=(const HttpTransfer&) = delete;
+
+    // Ok when the server ended the body normally.
+    AudioError run();
+    void abort();
+
+    // Valid on the download thread, inside listener calls and after run().
+    long responseCode() const;
+    std::string effectiveUrl() const;
+
+    static const char* userAgent();
+
+private:
+    static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* self);
+
+    TransferSettings settings_;
+    TransferListener& listener_;
+    CurlEasy easy_;
+    CurlMulti multi_;
+    CurlList headers_;
+    CurlList aliases_;
+    std::atomic<bool> aborted_{false};
+    bool listenerRefused_ = false;
+    std::chrono::steady_clock::time_point lastActivity_;
+};
+
+} // namespace kalvena::audio

@@ -1,0 +1,59 @@
+#pragma once
+// An output that plays nowhere but behaves like an ideal device: it pulls blocks of frames on
+// its own thread at the pace of its rate (or a multiple of it), so that timing, buffering
+// and end of stream work as with a sound card. It can be told to fail to open, or to stop
+// pulling after some frames as a device that went away does. It may keep the last frames it
+// pulled for inspection.
+//
+// Threads: the pulling thread is started by open() and joined by close(). frames() and
+// captured() may be called from any thread; they take the sink's own mutex, a leaf.
+
+#include "audio/output/AudioSink.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace kalvena::audio {
+
+struct NullSinkOptions {
+    double speed = 1.0;                // multiple of real time (20: ten minutes in thirty seconds)
+    std::size_t blockFrames = 1024;    // frames per pull
+    bool failOpen = false;             // open() fails with Device
+    std::uint64_t failAfterFrames = 0; // 0: never; else stop pulling after this many frames
+    std::size_t captureFrames = 0;     // keep the last this many frames pulled
+};
+
+class NullSink final : public AudioSink {
+public:
+    explicit NullSink(NullSinkOptions options = {});
+    ~NullSink() override;
+    NullSink(const NullSink&) = delete;
+    NullSink& operator=(const NullSink&) = delete;
+
+    AudioError open(const SinkFormat& format, PullFunction pull) override;
+    void close() override;
+    const char* name() const override { return "null"; }
+
+    std::uint64_t frames() const { return frames_; }
+    // The last frames pulled, oldest first, interleaved.
+    std::vector<float> captured() const;
+
+private:
+    void run();
+
+    const NullSinkOptions options_;
+    SinkFormat format_;
+    PullFunction pull_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<std::uint64_t> frames_{0};
+    mutable std::mutex captureMutex_;
+    std::vector<float> capture_;
+    std::size_t captureHead_ = 0;
+    bool captureFull_ = false;
+};
+
+} // namespace kalvena::audio
