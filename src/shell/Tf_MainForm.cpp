@@ -1,18 +1,388 @@
 #include "shell/Tf_MainForm.h"
 
+#include "online/WebAddresses.h"
+#include "platform/AppPaths.h"
+#include "platform/DesktopIntegration.h"
+#include "platform/Downloader.h"
+#include "platform/MessageBoxes.h"
+#include "platform/NetworkState.h"
+#include "presentation/ImageLists.h"
+#include "presentation/TitleBand.h"
+#include "presentation/TrayIcon.h"
+#include "settings/TOpcje.h"
+#include "settings/U_WspolneFunkcje.h"
 #include "shell/IsAppRuning.h"
+#include "shell/KalvenaApplication.h"
+#include "stations/TStacje.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeWidget>
 
 namespace kalvena {
 
-Tf_MainForm::Tf_MainForm(QWidget* parent) : QWidget(parent) {
+namespace {
+
+const QString kChooseStation = QStringLiteral("(wybierz stację z listy)");
+const QString kRecentGroup = QStringLiteral("Ostatnio wybierane");
+const QString kDefaultGroup = QStringLiteral("Domyślna stacja");
+constexpr int kDefaultListTimeoutMs = 15000;
+
+const QString kDataUsageWarning = QStringLiteral(
+    "UWAGA. Programy odtwarzające radio przez Internet ZUŻYWAJĄ TRANSFER.\n"
+    "Wszystko zależy od jakości dźwięku (współczynnik bitrate). Współczynnik ten określa, ile "
+    "bitów danych zostało użytych do zapisania dźwięku trwającego określoną jednostkę czasu "
+    "(zazwyczaj sekundę). Zazwyczaj bitrate jest wyrażony w kilobitach - na przykład "
+    "60-sekundowy plik audio zapisany w bitrate 128 będzie zajmował 7680kb (960KB).\n\n"
+    "Zatem jeżeli słuchasz stacji radiowej w jakości 128kb/s przez godzinę to powoduje to "
+    "zużycie transferu minimum 60MB.");
+
+QColor fromColorRef(std::int32_t c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+void paintWhite(QWidget* w) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+} // namespace
+
+Tf_MainForm::Tf_MainForm(MainFormDependencies deps, QWidget* parent)
+    : QWidget(parent), deps_(std::move(deps)) {
+    if (!deps_.isReachable)
+        deps_.isReachable = &NetworkState::isReachable;
     setObjectName(QStringLiteral("f_MainForm"));
     setWindowTitle(QStringLiteral("Velmoor Kalvena"));
-    resize(400, 655);
+    setWindowIcon(ImageLists::applicationIcon());
+    // No maximise: the window's height follows what it shows.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setAutoFillBackground(true);
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(226, 226, 226));
+    setPalette(grey);
+    ui_.setupUi(this);
     setMinimumWidth(400);
+    setMinimumHeight(120);
+    resize(400, 655);
+
+    tray_ = new TrayIcon(deps_.desktopHasTray, this);
+    tray_->setPopupMenu(ui_.PopupTryMenu);
+    downloader_ = new Downloader(this);
+    ConnectCommandMap();
+
+    // FormCreate
+    InitMainWindow();
+    TestFirstRun();
+    ApplySettings();
+    ui_.lv_Stacje->setFocus();
+}
+
+Tf_MainForm::~Tf_MainForm() {
+    FormDestroy();
+}
+
+bool Tf_MainForm::FirstShowDone() const {
+    return !opcje_->FirstShowPending();
+}
+
+void Tf_MainForm::InitMainWindow() {
+    band_ =
+        std::make_unique<TitleBand>(ui_.pnl_ScrollText, ui_.L3, ui_.L1, ui_.L2, ui_.tmr_RunScroll);
+    stacje_ = std::make_unique<TStacje>(kRecentGroup, kDefaultGroup);
+    CurrentStation_.reset();
+    CurrentGroup_.clear();
+    opcje_ = std::make_unique<TOpcje>();
+    band_->Przesuwanie().setStartX(0);
+    opcje_->setFirstShowPending(true);
+    ShowStatusText(kChooseStation);
+    ui_.labBitrate->clear();
+    ui_.l_StatysLaczenia->clear();
+    ui_.l_Recording->clear();
+    ui_.panel_DodajEdytuj->hide();
+    ui_.Panel1->setFixedHeight(ui_.Panel3->height());
+    ui_.tb_Internet->setEnabled(IsInternetConnected());
+}
+
+void Tf_MainForm::TestFirstRun() {
+    // Moving the program to another folder counts as a first run too.
+    const QString path =
+        RegReadString(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("Path"), QString());
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        return;
+    const QString program = AppPaths::executablePath();
+    RegWriteString(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("Version"), FileVersionText());
+    RegWriteString(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("Path"), program);
+    RegWriteString(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("Name"), kApplicationTitle);
+    DesktopIntegration::registerIsrFileType(program);
+    deps_.boxes->show(nullptr, QStringLiteral("UWAGA !!!"), kDataUsageWarning,
+                      MessageBoxes::Icon::Warning);
+}
+
+void Tf_MainForm::ApplySettings() {
+    opcje_->Load();
+    ui_.sb_Glos->setValue(opcje_->Volume());
+    sb_GlosChange(opcje_->Volume());
+    stacje_->setRecentMax(opcje_->LastSelectedCount());
+
+    tray_->setIconVisible(opcje_->ShowTrayIcon());
+    tray_->setMinimizeToTray(opcje_->ShowTrayIcon() && opcje_->MinimizeToTry());
+    tray_->setTag(opcje_->ShowTrayIcon() && opcje_->CloseToTry() ? 1 : 0);
+
+    ApplyWindowParts();
+    move(opcje_->X(), opcje_->Y());
+    if (opcje_->ShowList())
+        resize(width(), opcje_->Height());
+    else
+        resize(width(), sizeHint().height());
+    QCoreApplication::processEvents();
+
+    if (opcje_->ShowTrayIcon() && opcje_->MinimizeToTry())
+        FormShow();
+
+    opcje_->setHeight(height());
+    paintWhite(ui_.panel_FB);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, fromColorRef(opcje_->BackColor()));
+    setPalette(p);
+}
+
+// Which boxes show, and the height limits that follow from them.
+void Tf_MainForm::ApplyWindowParts() {
+    const bool list = opcje_->ShowList();
+    const bool viz = opcje_->ShowWizualization();
+    ui_.gb_PlayList->setVisible(list);
+    ui_.gb_Wizualizator->setVisible(viz);
+    ui_.tb_PlayList->setChecked(list);
+    ui_.tb_Wizualizator->setChecked(viz);
+    ui_.gb_Gora->setFixedHeight(viz ? 140 : 140 - ui_.gb_Wizualizator->height());
+
+    int minimum = 120;
+    int maximum = QWIDGETSIZE_MAX;
+    if (viz)
+        minimum = 170;
+    if (list) {
+        minimum = 600;
+        const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        maximum = screen ? screen->virtualGeometry().height() : QWIDGETSIZE_MAX;
+    } else {
+        maximum = viz ? 170 : 110;
+        minimum = qMin(minimum, maximum);
+    }
+    setMinimumHeight(minimum);
+    setMaximumHeight(qMax(minimum, maximum));
+}
+
+bool Tf_MainForm::TrayIconStartup() {
+    tray_->setCycleIcons(false);
+    tray_->setIconIndex(0);
+    tray_->setIcon(windowIcon());
+    // The settings object is not read yet when the tray asks; read the two values directly.
+    const bool showTray =
+        RegReadBool(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("ShowTrayIcon"), true);
+    const bool autoMinimize = showTray && RegReadBool(HKEY_CURRENT_USER, kSettingsKey,
+                                                      QStringLiteral("AutoMinimize"), false);
+    return !(showTray && autoMinimize && tray_->Available());
+}
+
+void Tf_MainForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void Tf_MainForm::FormShow() {
+    paintWhite(ui_.panel_FB);
+    if (!opcje_->FirstShowPending() || firstShowStarted_)
+        return;
+    firstShowStarted_ = true;
+    tmr_RenderTimer(); // the visualizer's first frame
+
+    const QString argument = deps_.arguments.value(0);
+    if (!argument.isEmpty() && QFileInfo(argument).isFile()) {
+        LoadList(argument);
+        FinishFirstShow();
+        return;
+    }
+    const QString listPath = opcje_->StationListPath();
+    if (QFileInfo(listPath).isFile()) {
+        LoadList(listPath);
+        FinishFirstShow();
+        return;
+    }
+    FetchDefaultList();
+}
+
+// The maker's default list, fetched in the background so that the window stays usable; the
+// rest of the first showing waits for it.
+void Tf_MainForm::FetchDefaultList() {
+    const QString target = AppPaths::programFolder() + QStringLiteral("/stacje.isr");
+    const QUrl address(WebAddressOf(WebAddress::DefaultStationList));
+    if (!deps_.isReachable(address)) {
+        UseEmptyDefaultList();
+        FinishFirstShow();
+        return;
+    }
+    connect(
+        downloader_, &Downloader::finished, this,
+        [this, target](bool ok, const QString&) {
+            if (!ok || !LoadList(target))
+                UseEmptyDefaultList();
+            FinishFirstShow();
+        },
+        Qt::SingleShotConnection);
+    downloader_->start(address, target, kDefaultListTimeoutMs);
+}
+
+void Tf_MainForm::UseEmptyDefaultList() {
+    ShowStatusText(kChooseStation);
+    ui_.labBitrate->clear();
+    ui_.l_StatysLaczenia->clear();
+    ui_.l_Recording->clear();
+    NewListFile(AppPaths::programFolder() + QStringLiteral("/stacje.isr"));
+}
+
+void Tf_MainForm::FinishFirstShow() {
+    if (opcje_->AutoPlay()) {
+        ui_.tb_Play->setChecked(true);
+        tb_PlayClick();
+        QCoreApplication::processEvents();
+    }
+    UpdateCaption();
+    opcje_->setFirstShowPending(false);
+    if (!opcje_->ShowList()) {
+        // Exactly as tall as what it shows.
+        const int h = sizeHint().height();
+        setMaximumHeight(h);
+        setMinimumHeight(h);
+        resize(width(), h);
+    }
+    ui_.tmr_CheckForUpdate->start();
+    ui_.tmr_Reklama->start();
+    emit firstShowFinished();
+}
+
+void Tf_MainForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+void Tf_MainForm::FormResize() {
+    ui_.lv_Stacje->setColumnWidth(0, qMax(0, ui_.lv_Stacje->width() - 25));
+    // The social strip keeps its place at the window's right edge.
+    ui_.panel6->move(width() - 136, 1);
+}
+
+void Tf_MainForm::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && tray_->MinimizeToTray())
+        QTimer::singleShot(0, this, [this] { hide(); });
+}
+
+bool Tf_MainForm::FormCloseQuery() {
+    return tray_->Tag() == 0;
+}
+
+void Tf_MainForm::closeEvent(QCloseEvent* event) {
+    if (!FormCloseQuery()) {
+        event->ignore();
+        hide();
+        return;
+    }
+    FormClose();
+    event->accept();
+    emit closed();
+}
+
+void Tf_MainForm::FormClose() {
+    if (!opcje_)
+        return;
+    if (opcje_->ShowList())
+        opcje_->setHeight(height());
+    opcje_->setX(x());
+    opcje_->setY(y());
+    try {
+        opcje_->Save();
+    } catch (const std::exception& e) {
+        KalvenaApplication::ShowException(QString::fromUtf8(e.what()));
+    }
+}
+
+void Tf_MainForm::Zamknij1Click() {
+    tray_->setTag(0);
+    close();
+}
+
+void Tf_MainForm::EndSession() {
+    tray_->setTag(0);
+    close();
+}
+
+void Tf_MainForm::TrayIconDblClick() {
+    ShowFromTray();
 }
 
 void Tf_MainForm::ShowFromTray() {
     RestoreAndRaise(this);
+}
+
+void Tf_MainForm::FormDestroy() {
+    // Nothing is released while something may still use it; the audio output goes last.
+    downloader_->abort();
+    ui_.lv_Stacje->clear();
+    opcje_.reset();
+    band_.reset();
+    stacje_.reset();
+    CurrentStation_.reset();
+    CurrentGroup_.clear();
+}
+
+void Tf_MainForm::ShowStatusText(const QString& text) {
+    band_->ShowStatusText(text);
+}
+
+bool Tf_MainForm::LoadList(const QString& fileName) {
+    Loading_ = true;
+    bool loaded = false;
+    try {
+        stacje_->Load(fileName);
+        opcje_->setDefStatLst(fileName);
+        CurrentStation_ = stacje_->StartStation();
+        loaded = true;
+    } catch (const std::exception&) {
+        // A list that cannot be read leaves the view showing what was read, silently.
+    }
+    RebuildListView();
+    Loading_ = false;
+    return loaded;
+}
+
+void Tf_MainForm::ResetList() {
+    ui_.lv_Stacje->clear();
+    opcje_->setDefStatLst(QString());
+    stacje_->SetFileName(QString());
+    CurrentStation_.reset();
+    CurrentGroup_.clear();
+    sb_CancelClick();
+}
+
+void Tf_MainForm::NewListFile(const QString& fileName) {
+    ResetList();
+    try {
+        stacje_->CreateEmptyFile(fileName);
+    } catch (const std::exception& e) {
+        KalvenaApplication::ShowException(QString::fromUtf8(e.what()));
+    }
+    opcje_->setDefStatLst(fileName);
+    UpdateCaption();
 }
 
 } // namespace kalvena

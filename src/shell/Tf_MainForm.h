@@ -1,17 +1,192 @@
 #pragma once
+// The main window: owns every long-lived object of the program and ties each control to
+// its handler. Handlers keep the names the rest of the program knows them by; the work
+// behind most of them lives in plain classes of the subsystems.
+//
+// Main thread only.
 
+#include "shell/Tf_MainFormUi.h"
+#include "stations/TStacja.h"
+
+#include <QStringList>
+#include <QUrl>
 #include <QWidget>
+#include <functional>
+#include <memory>
+
+class QTreeWidgetItem;
 
 namespace kalvena {
+
+class Downloader;
+class MessageBoxes;
+class TitleBand;
+class TOpcje;
+class TrayIcon;
+class TStacje;
+
+struct MainFormDependencies {
+    MessageBoxes* boxes = nullptr;
+    QStringList arguments;       // the command line after the program's name
+    bool desktopHasTray = false; // whether the desktop offers a notification area
+    // Whether an address can be reached now; the system's own network state by default.
+    std::function<bool(const QUrl&)> isReachable;
+};
 
 class Tf_MainForm : public QWidget {
     Q_OBJECT
 public:
-    explicit Tf_MainForm(QWidget* parent = nullptr);
+    // Runs the window's creation. Throws StartupAborted when the program cannot go on
+    // (no audio output); whatever the user had to be told has been shown by then.
+    explicit Tf_MainForm(MainFormDependencies deps, QWidget* parent = nullptr);
+    ~Tf_MainForm() override;
 
-public slots:
+    // Asked once when the program starts: false keeps the window hidden, in the tray.
+    bool TrayIconStartup();
+    void ShowStatusText(const QString& text);
     // Out of the tray or the minimised state, shown and brought to the front.
     void ShowFromTray();
+    // The desktop session is ending: close without going to the tray.
+    void EndSession();
+
+    Tf_MainFormUi& ui() { return ui_; }
+    TOpcje& Opcje() { return *opcje_; }
+    TStacje& Stacje() { return *stacje_; }
+    const StationPtr& CurrentStation() const { return CurrentStation_; }
+    const QString& CurrentGroup() const { return CurrentGroup_; }
+    TitleBand& Band() { return *band_; }
+    TrayIcon& Tray() { return *tray_; }
+    bool FirstShowDone() const;
+
+signals:
+    // The first showing's work (opening or fetching the list, auto-play) has finished.
+    void firstShowFinished();
+    // The window has closed for good (not to the tray): the program ends.
+    void closed();
+
+public slots:
+    // Lifecycle.
+    void FormShow();
+    void FormResize();
+    void Zamknij1Click();
+    void TrayIconDblClick();
+
+    // Playback.
+    void tb_PlayClick();
+    void tb_StopClick();
+    void Wczradio1Click();
+    void sb_GlosChange(int value);
+    void tb_MuteClick();
+    void lv_StacjeDblClick();
+    void sb_PlayClick();
+    void tb_RecClick();
+    void tmr_RenderTimer();
+
+    // Station list view.
+    void lv_StacjeClick();
+    void lv_StacjeChange();
+    void Rozwiwszystkiegrupy1Click();
+    void Zwiwszystkiegrupy1Click();
+    void pm_PozycjePopup();
+
+    // Station editor.
+    void sb_DodajClick();
+    void sb_EdytujClick();
+    void sb_UsunClick();
+    void sb_OKClick();
+    void sb_CancelClick();
+    void sb_ZamknijPasekEdycjiClick();
+    void e_Add_URLChange();
+    void e_Add_LinkDoProgramuChange();
+    void sb_LinkDoProgramuClick();
+    void sb_AddLinkToListClick();
+    void sb_DeleteLinkToListClick();
+    void lb_Add_LinkiClick();
+    void lb_Add_LinkiDblClick();
+
+    // List files.
+    void sb_ListaClick();
+    void pm_ListaPopup();
+    void Nowalista1Click();
+    void Odwie1Click();
+    void Otwrzlistodtwarzania1Click();
+    void Zapiszlistodtwarzania1Click();
+
+    // Settings, presentation.
+    void tb_OpcjeClick();
+    void tb_WizualizatorClick();
+    void panel_BackVizResize();
+    void tb_PlayListClick();
+    void pnl_ScrollTextResize();
+    void tmr_RunScrollTimer();
+    void PopupTryMenuPopup();
+
+    // Online services.
+    void tmr_CheckForUpdateTimer();
+    void tmr_ReklamaTimer();
+    void statusBarClick(int panel);
+    void tb_InternetClick();
+    void InternetowaMapaPolski1Click();
+    void AMHSensitiveLabel1Click();
+    void Zgostacjautorowiprogramu1Click();
+    void Googlepl1Click();
+    void eledysknaYouTube1Click();
+    void MP31Click();
+    void ekstpiosenki1Click();
+    void tb_ProgramClick();
+    void StronaWWWprogramu1Click();
+    void Pomoc1Click();
+    void panel_FBClick();
+    void img_GplusClick();
+    void tb_OprogClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ConnectCommandMap();
+    void InitMainWindow();
+    void TestFirstRun();
+    void ApplySettings();
+    void ApplyWindowParts();
+    void FetchDefaultList();
+    void UseEmptyDefaultList();
+    void FinishFirstShow();
+    bool FormCloseQuery();
+    void FormClose();
+    void FormDestroy();
+
+    // The list file (the rest of the list commands build on these).
+    bool LoadList(const QString& fileName);
+    void ResetList();
+    void NewListFile(const QString& fileName);
+    void RebuildListView();
+    void UpdateCaption();
+
+    void L1MouseDown(int screenX);
+    void L1MouseMove(int screenX, bool leftButtonHeld);
+    void L1MouseUp();
+
+    MainFormDependencies deps_;
+    Tf_MainFormUi ui_;
+    std::unique_ptr<TitleBand> band_;
+    std::unique_ptr<TStacje> stacje_;
+    StationPtr CurrentStation_;
+    QString CurrentGroup_;
+    std::unique_ptr<TOpcje> opcje_;
+    TrayIcon* tray_ = nullptr;
+    Downloader* downloader_ = nullptr;
+    bool firstShowStarted_ = false;
+    bool Loading_ = false;
+};
+
+// Thrown out of the window's creation when the program must end there.
+struct StartupAborted {
+    int exitCode = 1;
 };
 
 } // namespace kalvena

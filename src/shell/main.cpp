@@ -1,25 +1,56 @@
 #include "platform/ActivationChannel.h"
 #include "platform/AppPaths.h"
 #include "platform/InstanceGuard.h"
+#include "platform/QtMessageBoxes.h"
+#include "platform/TerminationSignal.h"
 #include "shell/IsAppRuning.h"
 #include "shell/KalvenaApplication.h"
 #include "shell/Tf_MainForm.h"
+
+#include <QSessionManager>
+#include <QSystemTrayIcon>
 
 using namespace kalvena;
 
 int main(int argc, char** argv) {
     KalvenaApplication app(argc, argv);
+    // The window hides to the tray and closes in its own order: closing the last visible
+    // window (a message box shown from the tray, say) must not end the program.
+    app.setQuitOnLastWindowClosed(false);
 
     InstanceGuard guard(AppPaths::executablePath());
     if (AppAlreadyRunning(guard, ReadInstanceLimit()))
         return 0;
 
-    Tf_MainForm mainForm;
+    QtMessageBoxes boxes;
+    MainFormDependencies deps;
+    deps.boxes = &boxes;
+    deps.arguments = app.arguments().mid(1);
+    deps.desktopHasTray = QSystemTrayIcon::isSystemTrayAvailable();
+    std::unique_ptr<Tf_MainForm> mainForm;
+    try {
+        mainForm = std::make_unique<Tf_MainForm>(deps);
+    } catch (const StartupAborted& aborted) {
+        return aborted.exitCode;
+    }
+
     ActivationServer activation(guard.ownActivationSocket());
-    QObject::connect(&activation, &ActivationServer::activationRequested, &mainForm,
+    QObject::connect(&activation, &ActivationServer::activationRequested, mainForm.get(),
                      &Tf_MainForm::ShowFromTray);
     activation.listen();
 
-    mainForm.show();
-    return app.exec();
+    QObject::connect(mainForm.get(), &Tf_MainForm::closed, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+
+    TerminationSignal termination;
+    QObject::connect(&termination, &TerminationSignal::received, mainForm.get(),
+                     &Tf_MainForm::EndSession);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, mainForm.get(),
+                     [&mainForm](QSessionManager&) { mainForm->EndSession(); });
+
+    if (mainForm->TrayIconStartup())
+        mainForm->show();
+    const int result = app.exec();
+    mainForm.reset();
+    return result;
 }

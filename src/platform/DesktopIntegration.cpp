@@ -1,0 +1,98 @@
+#include "platform/DesktopIntegration.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace kalvena::DesktopIntegration {
+
+namespace {
+
+QString dataHome() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QSaveFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+}
+
+bool copyResource(const QString& resource, const QString& path) {
+    QFile in(resource);
+    return in.open(QIODevice::ReadOnly) && writeFile(path, in.readAll());
+}
+
+// Runs a desktop database tool if it is installed; their absence is not an error.
+void refresh(const QString& tool, const QString& folder) {
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (!program.isEmpty())
+        QProcess::startDetached(program, {folder});
+}
+
+} // namespace
+
+QString quoteForExec(const QString& programPath) {
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    bool needsQuotes = false;
+    for (QChar c : programPath)
+        needsQuotes = needsQuotes || reserved.contains(c);
+    if (!needsQuotes)
+        return programPath;
+    QString quoted = QStringLiteral("\"");
+    for (QChar c : programPath) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted += u'\\';
+        quoted += c;
+    }
+    quoted += u'"';
+    // The desktop entry format itself escapes backslashes once more.
+    return quoted.replace(u'\\', QStringLiteral("\\\\"));
+}
+
+bool registerIsrFileType(const QString& programPath) {
+    const QString mimeXml =
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+            "  <mime-type type=\"%1\">\n"
+            "    <comment>Plik internetowych stacji radiowych programu Kalvena</comment>\n"
+            "    <icon name=\"application-x-kalvena-isr\"/>\n"
+            "    <glob pattern=\"*.isr\"/>\n"
+            "  </mime-type>\n"
+            "</mime-info>\n")
+            .arg(kIsrMimeType);
+    const QString entry = QStringLiteral("[Desktop Entry]\n"
+                                         "Type=Application\n"
+                                         "Name=Kalvena\n"
+                                         "GenericName=Internetowe radio\n"
+                                         "Comment=Internetowe radio na Twoim komputerze\n"
+                                         "Exec=%1 %f\n"
+                                         "Icon=kalvena\n"
+                                         "Terminal=false\n"
+                                         "Categories=AudioVideo;Audio;Player;\n"
+                                         "MimeType=%2;\n")
+                              .arg(quoteForExec(programPath), kIsrMimeType);
+    const QString data = dataHome();
+    const bool ok =
+        writeFile(data + QStringLiteral("/mime/packages/kalvena-isr.xml"), mimeXml.toUtf8()) &&
+        writeFile(data + QStringLiteral("/applications/kalvena.desktop"), entry.toUtf8()) &&
+        copyResource(QStringLiteral(":/icons/kalvena.svg"),
+                     data + QStringLiteral("/icons/hicolor/scalable/apps/kalvena.svg")) &&
+        copyResource(QStringLiteral(":/icons/application-x-kalvena-isr.svg"),
+                     data + QStringLiteral(
+                                "/icons/hicolor/scalable/mimetypes/application-x-kalvena-isr.svg"));
+    refresh(QStringLiteral("update-mime-database"), data + QStringLiteral("/mime"));
+    refresh(QStringLiteral("update-desktop-database"), data + QStringLiteral("/applications"));
+    return ok;
+}
+
+QString autostartEntryPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/autostart/kalvena.desktop");
+}
+
+} // namespace kalvena::DesktopIntegration

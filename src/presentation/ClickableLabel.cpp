@@ -1,0 +1,39 @@
+#include "presentation/ClickableLabel.h"
+
+#include <QMouseEvent>
+
+namespace kalvena {
+
+ClickableLabel::ClickableLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    setCursor(Qt::PointingHandCursor);
+}
+
+void ClickableLabel::setLinkStyle(bool on) {
+    linkStyle_ = on;
+    QFont f = font();
+    f.setUnderline(on);
+    setFont(f);
+    paintAs(on ? QColor(Qt::blue) : palette().color(QPalette::WindowText));
+}
+
+void ClickableLabel::paintAs(const QColor& color) {
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, color);
+    setPalette(p);
+}
+
+void ClickableLabel::mousePressEvent(QMouseEvent* event) {
+    if (linkStyle_ && event->button() == Qt::LeftButton)
+        paintAs(Qt::red);
+    QLabel::mousePressEvent(event);
+}
+
+void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
+    if (linkStyle_)
+        paintAs(Qt::blue);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+    QLabel::mouseReleaseEvent(event);
+}
+
+} // namespace kalvena

@@ -1,0 +1,22 @@
+#pragma once
+// The program's pictures, by the indexes the windows use.
+
+#include <QIcon>
+
+namespace kalvena::ImageLists {
+
+// Toolbar and menu images: 0 play, 1 about, 2 stop, 3 mute, 5 record, 7 options,
+// 8 visualizer, 9 station list, 10 internet, 11 close, 12 web page, 13 help, 14 programme.
+QIcon ImageList1(int index);
+
+enum class ListImage { GroupClosed = 0, GroupOpen = 1, Station = 2 };
+QIcon listViewImages(ListImage image);
+
+// Frames of the tray icon's animation.
+int trayFrameCount();
+QIcon ImageTryList(int frame);
+
+QIcon applicationIcon();
+QIcon named(const char* name); // any picture of the set by its file name, without ".svg"
+
+} // namespace kalvena::ImageLists

@@ -1,0 +1,325 @@
+// Ties every control and menu item of the main window to its handler, and holds the
+// handlers whose work is still to come.
+#include "presentation/ClickableLabel.h"
+#include "presentation/StatusBarWidget.h"
+#include "presentation/TitleBand.h"
+#include "presentation/TrayIcon.h"
+#include "settings/TOpcje.h"
+#include "shell/Tf_MainForm.h"
+#include "shell/WindowCaption.h"
+#include "stations/TStacje.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace kalvena {
+
+void Tf_MainForm::ConnectCommandMap() {
+    Tf_MainFormUi& u = ui_;
+    const auto on = [this](QAction* action, void (Tf_MainForm::*handler)()) {
+        connect(action, &QAction::triggered, this, handler);
+    };
+    const auto onClick = [this](QToolButton* button, void (Tf_MainForm::*handler)()) {
+        connect(button, &QToolButton::clicked, this, handler);
+    };
+
+    on(u.tb_Play, &Tf_MainForm::tb_PlayClick);
+    on(u.tb_Stop, &Tf_MainForm::tb_StopClick);
+    on(u.Wyczradio1, &Tf_MainForm::tb_StopClick);
+    on(u.Wczradio1, &Tf_MainForm::Wczradio1Click);
+    connect(u.sb_Glos, &QSlider::valueChanged, this, &Tf_MainForm::sb_GlosChange);
+    on(u.tb_Mute, &Tf_MainForm::tb_MuteClick);
+    connect(u.lv_Stacje, &QTreeWidget::itemDoubleClicked, this, &Tf_MainForm::lv_StacjeDblClick);
+    on(u.Odtwrz1, &Tf_MainForm::lv_StacjeDblClick);
+    onClick(u.sb_Play, &Tf_MainForm::sb_PlayClick);
+    on(u.tb_Rec, &Tf_MainForm::tb_RecClick);
+    connect(u.tmr_Render, &QTimer::timeout, this, &Tf_MainForm::tmr_RenderTimer);
+    on(u.tb_Program, &Tf_MainForm::tb_ProgramClick);
+
+    connect(u.lv_Stacje, &QTreeWidget::itemClicked, this, &Tf_MainForm::lv_StacjeClick);
+    connect(u.lv_Stacje, &QTreeWidget::currentItemChanged, this, &Tf_MainForm::lv_StacjeChange);
+    on(u.Rozwiwszystkiegrupy1, &Tf_MainForm::Rozwiwszystkiegrupy1Click);
+    on(u.Zwiwszystkiegrupy1, &Tf_MainForm::Zwiwszystkiegrupy1Click);
+    connect(u.pm_Pozycje, &QMenu::aboutToShow, this, &Tf_MainForm::pm_PozycjePopup);
+    connect(u.lv_Stacje, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        ui_.pm_Pozycje->popup(ui_.lv_Stacje->viewport()->mapToGlobal(at));
+    });
+
+    onClick(u.sb_Dodaj, &Tf_MainForm::sb_DodajClick);
+    on(u.Dodaj1, &Tf_MainForm::sb_DodajClick);
+    onClick(u.sb_Edytuj, &Tf_MainForm::sb_EdytujClick);
+    on(u.Edytuj1, &Tf_MainForm::sb_EdytujClick);
+    onClick(u.sb_Usun, &Tf_MainForm::sb_UsunClick);
+    on(u.Usu1, &Tf_MainForm::sb_UsunClick);
+    onClick(u.sb_OK, &Tf_MainForm::sb_OKClick);
+    onClick(u.sb_OK2, &Tf_MainForm::sb_OKClick);
+    onClick(u.sb_Cancel, &Tf_MainForm::sb_CancelClick);
+    onClick(u.sb_ZamknijPasekEdycji, &Tf_MainForm::sb_ZamknijPasekEdycjiClick);
+    connect(u.e_Add_Name, &QLineEdit::textChanged, this, &Tf_MainForm::e_Add_URLChange);
+    connect(u.e_Add_URL, &QLineEdit::textChanged, this, &Tf_MainForm::e_Add_URLChange);
+    connect(u.e_Add_Group, &QComboBox::editTextChanged, this, &Tf_MainForm::e_Add_URLChange);
+    connect(u.e_Add_LinkDoProgramu, &QLineEdit::textChanged, this,
+            &Tf_MainForm::e_Add_LinkDoProgramuChange);
+    onClick(u.sb_LinkDoProgramu, &Tf_MainForm::sb_LinkDoProgramuClick);
+    onClick(u.sb_AddLinkToList, &Tf_MainForm::sb_AddLinkToListClick);
+    onClick(u.sb_DeleteLinkToList, &Tf_MainForm::sb_DeleteLinkToListClick);
+    connect(u.lb_Add_Linki, &QListWidget::itemClicked, this, &Tf_MainForm::lb_Add_LinkiClick);
+    connect(u.lb_Add_Linki, &QListWidget::itemDoubleClicked, this,
+            &Tf_MainForm::lb_Add_LinkiDblClick);
+
+    onClick(u.sb_Lista, &Tf_MainForm::sb_ListaClick);
+    connect(u.pm_Lista, &QMenu::aboutToShow, this, &Tf_MainForm::pm_ListaPopup);
+    on(u.Nowalista1, &Tf_MainForm::Nowalista1Click);
+    on(u.Nowalistastacji1, &Tf_MainForm::Nowalista1Click);
+    on(u.Odwie1, &Tf_MainForm::Odwie1Click);
+    on(u.Odwie2, &Tf_MainForm::Odwie1Click);
+    on(u.Otwrzlistodtwarzania1, &Tf_MainForm::Otwrzlistodtwarzania1Click);
+    on(u.Otwrzliststacji1, &Tf_MainForm::Otwrzlistodtwarzania1Click);
+    on(u.Zapiszlistodtwarzania1, &Tf_MainForm::Zapiszlistodtwarzania1Click);
+    // The list file commands answer their keys anywhere in the window; the duplicates in
+    // the station list's menu only show the keys, or the keys would be ambiguous.
+    for (QAction* a : {u.Nowalista1, u.Odwie1, u.Otwrzlistodtwarzania1, u.Zapiszlistodtwarzania1}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+    for (QAction* a : {u.Odwie2, u.Otwrzliststacji1, u.Nowalistastacji1, u.Eksportujlistdopliku1})
+        a->setShortcutContext(Qt::WidgetShortcut);
+    // Play, edit, delete and add answer their keys while the station list has the focus.
+    for (QAction* a : {u.Odtwrz1, u.Edytuj1, u.Usu1, u.Dodaj1}) {
+        a->setShortcutContext(Qt::WidgetShortcut);
+        u.lv_Stacje->addAction(a);
+    }
+
+    on(u.tb_Opcje, &Tf_MainForm::tb_OpcjeClick);
+    on(u.Opcjeprogramu1, &Tf_MainForm::tb_OpcjeClick);
+    on(u.tb_Wizualizator, &Tf_MainForm::tb_WizualizatorClick);
+    on(u.tb_PlayList, &Tf_MainForm::tb_PlayListClick);
+    connect(u.tmr_RunScroll, &QTimer::timeout, this, &Tf_MainForm::tmr_RunScrollTimer);
+    for (QLabel* l : {u.L1, u.L2, u.L3})
+        l->installEventFilter(this);
+    u.pnl_ScrollText->installEventFilter(this);
+    u.panel_BackViz->installEventFilter(this);
+
+    connect(tray_, &TrayIcon::DblClick, this, &Tf_MainForm::TrayIconDblClick);
+    connect(u.PopupTryMenu, &QMenu::aboutToShow, this, &Tf_MainForm::PopupTryMenuPopup);
+    on(u.Zamknij1, &Tf_MainForm::Zamknij1Click);
+
+    connect(u.tmr_CheckForUpdate, &QTimer::timeout, this, &Tf_MainForm::tmr_CheckForUpdateTimer);
+    connect(u.tmr_Reklama, &QTimer::timeout, this, &Tf_MainForm::tmr_ReklamaTimer);
+    connect(u.statusBar, &StatusBarWidget::clicked, this, &Tf_MainForm::statusBarClick);
+    on(u.tb_Internet, &Tf_MainForm::tb_InternetClick);
+    on(u.InternetowaMapaPolski1, &Tf_MainForm::InternetowaMapaPolski1Click);
+    on(u.Znajdutwrjakileciawradiu1, &Tf_MainForm::InternetowaMapaPolski1Click);
+    for (QAction* directory : u.DirectoryItems)
+        on(directory, &Tf_MainForm::InternetowaMapaPolski1Click);
+    connect(u.AMHSensitiveLabel1, &ClickableLabel::clicked, this,
+            &Tf_MainForm::AMHSensitiveLabel1Click);
+    on(u.ZnajdstacjewInternecie1, &Tf_MainForm::AMHSensitiveLabel1Click);
+    on(u.Zgostacjautorowiprogramu1, &Tf_MainForm::Zgostacjautorowiprogramu1Click);
+    on(u.Googlepl1, &Tf_MainForm::Googlepl1Click);
+    on(u.eledysknaYouTube1, &Tf_MainForm::eledysknaYouTube1Click);
+    on(u.MP31, &Tf_MainForm::MP31Click);
+    on(u.ekstpiosenki1, &Tf_MainForm::ekstpiosenki1Click);
+    on(u.StronaWWWprogramu1, &Tf_MainForm::StronaWWWprogramu1Click);
+    on(u.Pomoc1, &Tf_MainForm::Pomoc1Click);
+    for (ClickableLabel* l : {u.Image1, u.Label4})
+        connect(l, &ClickableLabel::clicked, this, &Tf_MainForm::panel_FBClick);
+    u.panel_FB->installEventFilter(this);
+    connect(u.img_Gplus, &ClickableLabel::clicked, this, &Tf_MainForm::img_GplusClick);
+    on(u.tb_Oprog, &Tf_MainForm::tb_OprogClick);
+    on(u.Oprogramie1, &Tf_MainForm::tb_OprogClick);
+}
+
+bool Tf_MainForm::eventFilter(QObject* watched, QEvent* event) {
+    const bool onBand = watched == ui_.L1 || watched == ui_.L2 || watched == ui_.L3;
+    if (onBand) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            L1MouseDown(int(mouse->globalPosition().x()));
+            return true;
+        case QEvent::MouseMove:
+            L1MouseMove(int(mouse->globalPosition().x()), mouse->buttons() & Qt::LeftButton);
+            return true;
+        case QEvent::MouseButtonRelease:
+            L1MouseUp();
+            return true;
+        default:
+            break;
+        }
+    } else if (watched == ui_.pnl_ScrollText && event->type() == QEvent::Resize) {
+        pnl_ScrollTextResize();
+    } else if (watched == ui_.panel_BackViz && event->type() == QEvent::Resize) {
+        panel_BackVizResize();
+    } else if (watched == ui_.panel_FB && event->type() == QEvent::MouseButtonRelease) {
+        panel_FBClick();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Tf_MainForm::L1MouseDown(int screenX) {
+    band_->MouseDown(screenX);
+}
+
+void Tf_MainForm::L1MouseMove(int screenX, bool leftButtonHeld) {
+    band_->MouseMove(screenX, leftButtonHeld);
+}
+
+void Tf_MainForm::L1MouseUp() {
+    band_->MouseUp();
+}
+
+void Tf_MainForm::pnl_ScrollTextResize() {
+    band_->LayOutBand();
+}
+
+void Tf_MainForm::tmr_RunScrollTimer() {
+    band_->Tick();
+}
+
+void Tf_MainForm::RebuildListView() {
+    // The rows themselves arrive with the station list view.
+    ui_.lv_Stacje->clear();
+    tb_StopClick();
+    if (!ui_.tb_Play->isChecked() && CurrentStation_ && !CurrentStation_->Name().isEmpty())
+        ShowStatusText(QStringLiteral("Nie odtwarza, kliknij w przycisk PLAY aby rozpocząć "
+                                      "odtwarzanie ") +
+                       CurrentStation_->Name() +
+                       QStringLiteral(" lub wybierz inną stację z listy"));
+    ui_.tb_Program->setEnabled(CurrentStation_ && !CurrentStation_->Program().isEmpty());
+    UpdateCaption();
+    opcje_->Save();
+}
+
+void Tf_MainForm::UpdateCaption() {
+    const int n = stacje_->Count();
+    setWindowTitle(
+        WindowCaption(n, QFileInfo::exists(opcje_->StationListPath()), opcje_->StationListName()));
+    if (n == 0 && band_->Text() == QStringLiteral("(wybierz stację z listy)"))
+        ShowStatusText(QStringLiteral("lista stacji jest pusta, kliknij na przycisk DODAJ aby "
+                                      "dodać nową pozycję do listy)"));
+}
+
+// Handlers whose work arrives with later parts of the program.
+void Tf_MainForm::tb_PlayClick() {
+}
+void Tf_MainForm::tb_StopClick() {
+}
+void Tf_MainForm::Wczradio1Click() {
+}
+void Tf_MainForm::sb_GlosChange(int) {
+}
+void Tf_MainForm::tb_MuteClick() {
+}
+void Tf_MainForm::lv_StacjeDblClick() {
+}
+void Tf_MainForm::sb_PlayClick() {
+}
+void Tf_MainForm::tb_RecClick() {
+}
+void Tf_MainForm::tmr_RenderTimer() {
+}
+void Tf_MainForm::lv_StacjeClick() {
+}
+void Tf_MainForm::lv_StacjeChange() {
+}
+void Tf_MainForm::Rozwiwszystkiegrupy1Click() {
+}
+void Tf_MainForm::Zwiwszystkiegrupy1Click() {
+}
+void Tf_MainForm::pm_PozycjePopup() {
+}
+void Tf_MainForm::sb_DodajClick() {
+}
+void Tf_MainForm::sb_EdytujClick() {
+}
+void Tf_MainForm::sb_UsunClick() {
+}
+void Tf_MainForm::sb_OKClick() {
+}
+void Tf_MainForm::sb_CancelClick() {
+}
+void Tf_MainForm::sb_ZamknijPasekEdycjiClick() {
+}
+void Tf_MainForm::e_Add_URLChange() {
+}
+void Tf_MainForm::e_Add_LinkDoProgramuChange() {
+}
+void Tf_MainForm::sb_LinkDoProgramuClick() {
+}
+void Tf_MainForm::sb_AddLinkToListClick() {
+}
+void Tf_MainForm::sb_DeleteLinkToListClick() {
+}
+void Tf_MainForm::lb_Add_LinkiClick() {
+}
+void Tf_MainForm::lb_Add_LinkiDblClick() {
+}
+void Tf_MainForm::sb_ListaClick() {
+}
+void Tf_MainForm::pm_ListaPopup() {
+}
+void Tf_MainForm::Nowalista1Click() {
+}
+void Tf_MainForm::Odwie1Click() {
+}
+void Tf_MainForm::Otwrzlistodtwarzania1Click() {
+}
+void Tf_MainForm::Zapiszlistodtwarzania1Click() {
+}
+void Tf_MainForm::tb_OpcjeClick() {
+}
+void Tf_MainForm::tb_WizualizatorClick() {
+}
+void Tf_MainForm::panel_BackVizResize() {
+}
+void Tf_MainForm::tb_PlayListClick() {
+}
+void Tf_MainForm::PopupTryMenuPopup() {
+}
+void Tf_MainForm::tmr_CheckForUpdateTimer() {
+}
+void Tf_MainForm::tmr_ReklamaTimer() {
+}
+void Tf_MainForm::statusBarClick(int) {
+}
+void Tf_MainForm::tb_InternetClick() {
+}
+void Tf_MainForm::InternetowaMapaPolski1Click() {
+}
+void Tf_MainForm::AMHSensitiveLabel1Click() {
+}
+void Tf_MainForm::Zgostacjautorowiprogramu1Click() {
+}
+void Tf_MainForm::Googlepl1Click() {
+}
+void Tf_MainForm::eledysknaYouTube1Click() {
+}
+void Tf_MainForm::MP31Click() {
+}
+void Tf_MainForm::ekstpiosenki1Click() {
+}
+void Tf_MainForm::tb_ProgramClick() {
+}
+void Tf_MainForm::StronaWWWprogramu1Click() {
+}
+void Tf_MainForm::Pomoc1Click() {
+}
+void Tf_MainForm::panel_FBClick() {
+}
+void Tf_MainForm::img_GplusClick() {
+}
+void Tf_MainForm::tb_OprogClick() {
+}
+
+} // namespace kalvena
