@@ -4,9 +4,10 @@
 // The shape is fixed so that other readers of the format keep working: root `list`, the
 // ordinary groups, then the recently selected group (stations without `url` children),
 // then `default`; station attributes in the order def_url, name, program; UTF-8, no XML
-// declaration, no indentation. Characters that XML cannot carry (control characters other
-// than tab and line breaks, unpaired surrogates) are left out, so what is written always
-// reads back; a carriage return in an address is written as a character reference.
+// declaration, no indentation. Characters that XML cannot carry are left out (control
+// characters other than tab and line breaks) or replaced by U+FFFD (unpaired surrogates),
+// so what is written always reads back; a carriage return in an address is written as a
+// character reference.
 
 #include "stations/IsrDocument.h"
 
