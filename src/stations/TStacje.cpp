@@ -169,6 +169,14 @@ void TStacje::removeFirstWithID(std::int32_t id) {
         Stations_.erase(it);
 }
 
+std::int32_t TStacje::takeNewID() {
+    // Increased before use, as the numbering has always been, and once more after it: a
+    // later load hands out the current value, which must not repeat this one.
+    const std::int32_t id = ++NextID_;
+    ++NextID_;
+    return id;
+}
+
 void TStacje::Add(const TStacja* station) {
     if (!station)
         return;
@@ -176,7 +184,7 @@ void TStacje::Add(const TStacja* station) {
     StationPtr copy = make(0, station->Name(), station->Group(), station->DefUrl(),
                            station->Program(), station->Links());
     removeFirstWithID(station->ID());
-    copy->ID_ = ++NextID_;
+    copy->ID_ = takeNewID();
     Stations_.append(std::move(copy));
     changed();
     // One save for the removal and the addition together: a save in between could leave
@@ -219,7 +227,7 @@ void TStacje::AddToRecent(const TStacja* station) {
     if (!station)
         return;
     const std::int32_t id =
-        sameText(station->Group(), RecentGroupName_) ? station->ID() : ++NextID_;
+        sameText(station->Group(), RecentGroupName_) ? station->ID() : takeNewID();
     // Built before the removal below, which may drop the given station's last owner.
     StationPtr entry = make(id, station->Name(), RecentGroupName_, station->DefUrl(),
                             station->Program(), station->Links());

@@ -77,6 +77,7 @@ private:
     StationPtr make(std::int32_t id, QString name, QString group, QString defUrl, QString program,
                     QStringList links) const;
     void changed() { ++*revision_; }
+    std::int32_t takeNewID();
     const StationGroupIndex& index() const;
     void removeFirstWithID(std::int32_t id);
     IsrDocument toDocument() const;
