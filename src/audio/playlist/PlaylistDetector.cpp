@@ -81,7 +81,8 @@ PlaylistKind PlaylistDetector::detect(std::string_view contentType, std::string_
 PlaylistKind PlaylistDetector::refine(PlaylistKind kind, std::string_view wholeText) {
     if (kind != PlaylistKind::M3u)
         return kind;
-    for (const auto line : lines(withoutBom(wholeText)))
+    const std::string text = withoutBom(wholeText);
+    for (const auto line : lines(text))
         if (startsWithNoCase(line, "#EXT-X-"))
             return PlaylistKind::Hls;
     return kind;

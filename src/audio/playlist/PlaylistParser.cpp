@@ -52,7 +52,8 @@ std::string fromMms(std::string url) {
 
 std::vector<std::string> PlaylistParser::pls(std::string_view text) {
     std::multimap<long, std::string> numbered;
-    for (const auto line : lines(withoutBom(text))) {
+    const std::string whole = withoutBom(text);
+    for (const auto line : lines(whole)) {
         if (!startsWithNoCase(line, "file"))
             continue;
         const auto eq = line.find('=');
@@ -73,7 +74,8 @@ std::vector<std::string> PlaylistParser::pls(std::string_view text) {
 
 std::vector<std::string> PlaylistParser::m3u(std::string_view text) {
     std::vector<std::string> out;
-    for (const auto line : lines(withoutBom(text)))
+    const std::string whole = withoutBom(text);
+    for (const auto line : lines(whole))
         if (!line.empty() && line[0] != '#')
             out.emplace_back(line);
     return out;

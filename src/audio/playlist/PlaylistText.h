@@ -12,7 +12,7 @@ namespace kalvena::audio::playlist_text {
 std::string withoutBom(std::string_view text);
 std::string lower(std::string_view text);
 std::string_view trim(std::string_view text);
-// Splits at LF, CRLF or CR; lines are trimmed.
+// Splits at LF, CRLF or CR; lines are trimmed views into text, which must outlive them.
 std::vector<std::string_view> lines(std::string_view text);
 bool startsWithNoCase(std::string_view text, std::string_view prefix);
 // Replaces the five predefined XML entities and numeric character references below 128.
