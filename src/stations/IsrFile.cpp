@@ -80,10 +80,16 @@ QByteArray read(const QString& path) {
 void write(const QString& path, const QByteArray& bytes) {
     if (path.isEmpty())
         failWrite(path, QStringLiteral("nie wskazano pliku listy"));
+    // Unbuffered: Qt 6.4's QSaveFile commits a file cut short when its own buffer fails
+    // to flush on a full disk, and reports a short direct write only through the count
+    // that write() returns. So every byte goes out here, and is counted, before commit().
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         failWrite(path, writeFailure(file));
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    const qint64 written = file.write(bytes);
+    if (written != bytes.size() || file.error() != QFileDevice::NoError)
+        failWrite(path, QStringLiteral("zapis się nie powiódł, być może brakuje miejsca na dysku"));
+    if (!file.commit())
         failWrite(path, writeFailure(file));
     syncFolderOf(path);
 }
