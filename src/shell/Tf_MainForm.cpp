@@ -79,6 +79,7 @@ Tf_MainForm::Tf_MainForm(MainFormDependencies deps, QWidget* parent)
     tray_->setPopupMenu(ui_.PopupTryMenu);
     downloader_ = new Downloader(this);
     ConnectCommandMap();
+    ui_.tmr_Render->start();
 
     // FormCreate
     InitMainWindow();

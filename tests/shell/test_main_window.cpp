@@ -1,0 +1,473 @@
+#include "LocalHttpServer.h"
+#include "RecordingMessageBoxes.h"
+#include "TestEnvironment.h"
+#include "online/WebAddresses.h"
+#include "platform/AppPaths.h"
+#include "platform/RegistryStore.h"
+#include "presentation/TitleBand.h"
+#include "presentation/TrayIcon.h"
+#include "settings/TOpcje.h"
+#include "settings/U_WspolneFunkcje.h"
+#include "shell/Tf_MainForm.h"
+#include "shell/WindowCaption.h"
+#include "stations/TStacje.h"
+
+#include <QAction>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace kalvena;
+
+namespace {
+
+const QByteArray kTwoStations = "<list><group description=\"Rock\">"
+                                "<station def_url=\"http://a.example/stream\" name=\"Alfa\" "
+                                "program=\"\"><url>http://a.example/stream</url></station>"
+                                "<station def_url=\"http://b.example/stream\" name=\"Beta\" "
+                                "program=\"\"><url>http://b.example/stream</url></station>"
+                                "</group></list>";
+
+QString programList() {
+    return AppPaths::programFolder() + QStringLiteral("/stacje.isr");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+void setInt(const QString& name, int value) {
+    RegWriteInt(HKEY_CURRENT_USER, kSettingsKey, name, value);
+}
+
+std::optional<RegValue> stored(const QString& name) {
+    return RegistryStore(RegistryStore::userFilePath())
+        .value(QStringLiteral("HKEY_CURRENT_USER\\") + kSettingsKey, name);
+}
+
+// Marks the program as already installed, so that no first-run warning is shown.
+void markInstalled() {
+    RegWriteString(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("Path"),
+                   AppPaths::executablePath());
+}
+
+struct Start {
+    QStringList arguments;
+    bool tray = false;
+    bool online = false; // only the loopback counts as reachable unless set
+};
+
+std::unique_ptr<Tf_MainForm> create(test::RecordingMessageBoxes& boxes, const Start& start = {}) {
+    MainFormDependencies deps;
+    deps.boxes = &boxes;
+    deps.arguments = start.arguments;
+    deps.desktopHasTray = start.tray;
+    const bool online = start.online;
+    deps.isReachable = [online](const QUrl& url) {
+        return online || url.host() == QStringLiteral("127.0.0.1");
+    };
+    return std::make_unique<Tf_MainForm>(deps);
+}
+
+// Shows the window and waits until its first showing's work is done.
+bool showAndSettle(Tf_MainForm& form, int timeoutMs = 30000) {
+    QSignalSpy finished(&form, &Tf_MainForm::firstShowFinished);
+    form.show();
+    return form.FirstShowDone() || finished.wait(timeoutMs);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QFile::remove(programList()); }
+    void cleanup() { QFile::remove(programList()); }
+
+    void layoutKeepsTheSizesOthersRelyOn() {
+        test::TestEnvironment env;
+        markInstalled();
+        setInt(QStringLiteral("MinimizeToTry"), 0); // keeps the first showing's work for later
+        test::RecordingMessageBoxes boxes;
+        auto form = create(boxes);
+        auto& ui = form->ui();
+        QCOMPARE(ui.pnl_ScrollText->height(), 17);
+        QCOMPARE(ui.gb_Wizualizator->height(), 60);
+        QCOMPARE(form->minimumWidth(), 400);
+        QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!ui.tb_Rec->isEnabled());
+        QVERIFY(ui.tb_Wizualizator->isChecked());
+        QVERIFY(!ui.tb_Play->isChecked());
+        for (const char* hidden : {"l_Recording", "l_NazwaStacji", "l_NazwaPiosenki",
+                                   "BackImageRes", "panel_DodajEdytuj"})
+            QVERIFY2(form->findChild<QWidget*>(QString::fromLatin1(hidden))->isHidden(), hidden);
+        for (QToolButton* b : {ui.sb_OK, ui.sb_OK2, ui.sb_Usun, ui.sb_Edytuj})
+            QVERIFY(!b->isEnabled());
+        QCOMPARE(ui.tmr_Render->interval(), 33);
+        QVERIFY(ui.tmr_Render->isActive());
+        QCOMPARE(ui.tmr_RunScroll->interval(), 20);
+        QCOMPARE(ui.tmr_CheckForUpdate->interval(), 300000);
+        QVERIFY(!ui.tmr_CheckForUpdate->isActive());
+        QCOMPARE(ui.tmr_Reklama->interval(), 1800000);
+        QVERIFY(!ui.tmr_Reklama->isActive());
+        QCOMPARE(ui.Nowalista1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+        QCOMPARE(ui.Nowalistastacji1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+        QCOMPARE(ui.Usu1->shortcut(), QKeySequence(Qt::Key_Delete));
+        QCOMPARE(ui.tb_Play->toolTip(), QStringLiteral("Włącz radio"));
+        QCOMPARE(ui.gb_Gora->title(), QStringLiteral(" Teraz odtwarzane: "));
+        // Every named control and item of the window can be found by its name.
+        for (const char* name : {"gb_Gora",
+                                 "pnl_ScrollText",
+                                 "L1",
+                                 "L2",
+                                 "L3",
+                                 "l_StatysLaczenia",
+                                 "labBitrate",
+                                 "Panel2",
+                                 "Panel4",
+                                 "Bar",
+                                 "ToolBar1",
+                                 "ToolBar2",
+                                 "sb_Glos",
+                                 "panel_BackViz",
+                                 "PaintFrame",
+                                 "gb_PlayList",
+                                 "lv_Stacje",
+                                 "Panel1",
+                                 "Panel3",
+                                 "e_Add_Name",
+                                 "e_Add_URL",
+                                 "sb_Play",
+                                 "sb_AddLinkToList",
+                                 "Label3",
+                                 "lb_Add_Linki",
+                                 "sb_DeleteLinkToList",
+                                 "Label1",
+                                 "e_Add_Group",
+                                 "Label2",
+                                 "e_Add_LinkDoProgramu",
+                                 "sb_LinkDoProgramu",
+                                 "AMHSensitiveLabel1",
+                                 "sb_Cancel",
+                                 "sb_Dodaj",
+                                 "sb_Lista",
+                                 "sb_ZamknijPasekEdycji",
+                                 "statusBar",
+                                 "panel6",
+                                 "img_Gplus",
+                                 "panel_FB",
+                                 "Image1",
+                                 "Label4",
+                                 "PopupTryMenu",
+                                 "pm_Lista",
+                                 "pm_Pozycje",
+                                 "pm_Internet"})
+            QVERIFY2(form->findChild<QObject*>(QString::fromLatin1(name)), name);
+    }
+
+    void firstStartOfflineCreatesAnEmptyListBesideTheProgram() {
+        test::TestEnvironment env;
+        test::RecordingMessageBoxes boxes;
+        auto form = create(boxes);
+        QVERIFY(showAndSettle(*form));
+        QVERIFY(QFile::exists(programList()));
+        QCOMPARE(form->Stacje().FileName(), programList());
+        QCOMPARE(form->Stacje().Count(), 0);
+        QCOMPARE(form->Opcje().DefStatLst(), programList());
+        // "(wybierz stację z listy)" gives way to the empty-list hint once the caption is set.
+        QCOMPARE(form->Band().Text(),
+                 QStringLiteral("lista stacji jest pusta, kliknij na przycisk DODAJ aby dodać "
+                                "nową pozycję do listy)"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Velmoor Kalvena [stacje - brak stacji]"));
+        QVERIFY(form->ui().tmr_CheckForUpdate->isActive());
+        QVERIFY(form->ui().tmr_Reklama->isActive());
+    }
+
+    void onlineStartFetchesTheMakersDefaultList() {
+        test::TestEnvironment env;
+        markInstalled();
+        test::LocalHttpServer server;
+        server.serve("/files/stacje.isr", {200, "application/xml", kTwoStations});
+        RegWriteString(HKEY_CURRENT_USER, kAddressesKey, QStringLiteral("DefaultStationList"),
+                       server.url("/files/stacje.isr"));
+        test::RecordingMessageBoxes boxes;
+        auto form = create(boxes);
+        QVERIFY(showAndSettle(*form));
+        QCOMPARE(server.requestCount("/files/stacje.isr"), 1);
+        QCOMPARE(form->Stacje().Count(), 2);
+        QCOMPARE(form->Stacje().FileName(), programList());
+        QCOMPARE(form->windowTitle(), QStringLiteral("Velmoor Kalvena [stacje - 2 stacje]"));
+    }
+
+    void aFailedDefaultListDownloadLeavesAnEmptyValidList_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("fault");
+        QTest::newRow("not found") << 404 << int(test::LocalHttpServer::Fault::None);
+        QTest::newRow("server error") << 500 << int(test::LocalHttpServer::Fault::None);
+        QTest::newRow("cut halfway") << 200 << int(test::LocalHttpServer::Fault::CutHalfway);
+        QTest::newRow("never answers, given up after 15 s")
+            << 200 << int(test::LocalHttpServer::Fault::NeverAnswer);
+        QTest::newRow("not a list") << 200 << -1;
+    }
+    void aFailedDefaultListDownloadLeavesAnEmptyValidList() {
+        QFETCH(int, status);
+        QFETCH(int, fault);
+        test::TestEnvironment env;
+        markInstalled();
+        test::LocalHttpServer server;
+        const QByteArray body =
+            fault < 0 ? QByteArray("<html><body>Strona<br></body></html>") : kTwoStations;
+        server.serve("/files/stacje.isr", {status, "application/xml", body,
+                                           fault < 0 ? test::LocalHttpServer::Fault::None
+                                                     : test::LocalHttpServer::Fault(fault)});
+        RegWriteString(HKEY_CURRENT_USER, kAddressesKey, QStringLiteral("DefaultStationList"),
+                       server.url("/files/stacje.isr"));
+        test::RecordingMessageBoxes boxes;
+        auto form = create(boxes);
+        QVERIFY(showAndSettle(*form, 40000));
+        QCOMPARE(form->Stacje().Count(), 0);
+        QFile list(programList());
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        const QByteArray written = list.readAll();
+        QVERIFY2(!written.contains("Alfa") && !written.contains("Strona"), written.constData());
+        TStacje reread(QStringLiteral("Ostatnio wybierane"), QStringLiteral("Domyślna stacja"));
+        reread.Load(programList()); // the replacement is a well-formed list
+        QCOMPARE(reread.Count(), 0);
+    }
+
+    void windowStaysResponsiveWhileTheDefaultListDownloads() {
+        test::TestEnvironment env;
+        markInstalled();
+        test::LocalHttpServer server;
+        server.serve("/files/stacje.isr", {200, "application/xml", kTwoStations,
+                                           test::LocalHttpServer::Fault::NeverAnswer});
+        RegWriteString(HKEY_CURRENT_USER, kAddressesKey, QStringLiteral("DefaultStationList"),
+                       server.url("/files/stacje.isr"));
+        test::RecordingMessageBoxes boxes;
+        auto form = create(boxes);
+        form->show();
+        QVERIFY(!form->FirstShowDone());
+        // The event loop keeps turning: the band moves while the download waits.
+        const int before = form->ui().L1->x();
+        QTRY_VERIFY_WITH_TIMEOUT(form->ui().L1->x() != before, 2000);
+    }
+
+    void listNamedOnTheCommandLineIsOpenedInsteadOfTheRemembered() {
+        test::TestEnvironment env;
+        markInstalled();
+        const QString remembered = env.home() + QStringLiteral("/pamiętana.isr");
+        const QString named = env.home() + QStringLiteral("/z linii poleceń.isr");
+        writeFile(remembered, "<list/>");
+        writeFile(named, kTwoStations);
+        RegWriteString(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("DefStatLst"), remembered);
+        test::RecordingMessageBoxes boxes;
+        auto form = create(boxes, {{named}});
+        QVERIFY(showAndSettle(*form));
+        QCOMPARE(form->Stacje().FileName(), named);
+        QCOMPARE(form->Stacje().Count(), 2);
+        QCOMPARE(form->Opcje().DefStatLst(), named);
+        QCOMPARE(form->windowTitle(),
+                 QStringLiteral("Velmoor Kalvena [z linii poleceń - 2 stacje]"));
+    }
+
+    void firstRunIsRecognisedAndMarked_data() {
+        QTest::addColumn<QString>("storedPath"); // "-" stores nothing, "#" a number
+        QTest::addColumn<bool>("firstRun");
+        QTest::newRow("nothing stored") << "-" << true;
+        QTest::newRow("path of another type") << "#" << true;
+        QTest::newRow("program moved away") << "/nie/ma/takiego/programu" << true;
+        QTest::newRow("this program") << "" << false;
+    }
+    void firstRunIsRecognisedAndMarked() {
+        QFETCH(QString, storedPath);
+        QFETCH(bool, firstRun);
+        test::TestEnvironment env;
+        if (storedPath == u"#")
+            setInt(QStringLiteral("Path"), 5);
+        else if (storedPath != u"-")
+            RegWriteString(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("Path"),
+                           storedPath.isEmpty() ? AppPaths::executablePath() : storedPath);
+        test::RecordingMessageBoxes boxes;
+        auto form = create(boxes);
+        const auto warnings =
+            std::count_if(boxes.boxes.begin(), boxes.boxes.end(), [](const auto& b) {
+                return b.caption == QStringLiteral("UWAGA !!!") &&
+                       b.text.startsWith(QStringLiteral("UWAGA. Programy odtwarzające radio przez "
+                                                        "Internet ZUŻYWAJĄ TRANSFER.\n")) &&
+                       b.text.endsWith(QStringLiteral("minimum 60MB.")) &&
+                       b.icon == MessageBoxes::Icon::Warning;
+            });
+        QCOMPARE(warnings, firstRun ? 1 : 0);
+        QCOMPARE(stored(QStringLiteral("Path")),
+                 std::optional(RegValue::fromString(AppPaths::executablePath())));
+        if (firstRun) {
+            QCOMPARE(stored(QStringLiteral("Version")),
+                     std::optional(RegValue::fromString(FileVersionText())));
+            QCOMPARE(stored(QStringLiteral("Name")),
+                     std::optional(RegValue::fromString(
+                         QStringLiteral("Kalvena - Internetowe radio na Twoim komputerze"))));
+            QVERIFY(
+                QFile::exists(env.dataHome() + QStringLiteral("/mime/packages/kalvena-isr.xml")));
+            QVERIFY(
+                QFile::exists(env.dataHome() + QStringLiteral("/applications/kalvena.desktop")));
+        }
+    }
+
+    void withTrayAndMinimiseToTrayTheFirstShowRunsOnceDuringCreation_data() {
+        QTest::addColumn<bool>("minimizeToTray");
+        QTest::addColumn<bool>("doneInCreation");
+        QTest::newRow("tray and minimise to tray") << true << true;
+        QTest::newRow("minimise to tray off") << false << false;
+    }
+    void withTrayAndMinimiseToTrayTheFirstShowRunsOnceDuringCreation() {
+        QFETCH(bool, minimizeToTray);
+        QFETCH(bool, doneInCreation);
+        test::TestEnvironment env;
+        markInstalled();
+        const QString list = env.home() + QStringLiteral("/lista.isr");
+        writeFile(list, kTwoStations);
+        RegWriteString(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("DefStatLst"), list);
+        setInt(QStringLiteral("MinimizeToTry"), minimizeToTray);
+        test::RecordingMessageBoxes boxes;
+        auto form = create(boxes, {{}, true});
+        QCOMPARE(form->FirstShowDone(), doneInCreation);
+        QCOMPARE(form->Stacje().Count(), doneInCreation ? 2 : 0);
+        writeFile(list, "<list/>"); // a second first-show would load this
+        QVERIFY(showAndSettle(*form));
+        QCOMPARE(form->Stacje().Count(), doneInCreation ? 2 : 0);
+    }
+
+    void autoMinimiseStartsInTheTrayOnlyWithTheIcon_data() {
+        QTest::addColumn<int>("showTray");
+        QTest::addColumn<int>("autoMinimize");
+        QTest::addColumn<bool>("trayAvailable");
+        QTest::addColumn<bool>("windowShown");
+        QTest::newRow("icon and auto-minimise") << 1 << 1 << true << false;
+        QTest::newRow("no icon") << 0 << 1 << true << true;
+        QTest::newRow("desktop without a tray") << 1 << 1 << false << true;
+        QTest::newRow("auto-minimise off") << 1 << 0 << true << true;
+    }
+    void autoMinimiseStartsInTheTrayOnlyWithTheIcon() {
+        QFETCH(int, showTray);
+        QFETCH(int, autoMinimize);
+        QFETCH(bool, trayAvailable);
+        QFETCH(bool, windowShown);
+        test::TestEnvironment env;
+        markInstalled();
+        setInt(QStringLiteral("ShowTrayIcon"), showTray);
+        setInt(QStringLiteral("AutoMinimize"), autoMinimize);
+        test::RecordingMessageBoxes boxes;
+        auto form = create(boxes, {{}, trayAvailable});
+        QCOMPARE(form->TrayIconStartup(), windowShown);
+        QCOMPARE(form->Tray().IconVisible(), showTray == 1 && trayAvailable);
+    }
+
+    void closeToTrayHidesAndZamknijEnds() {
+        test::TestEnvironment env;
+        markInstalled();
+        setInt(QStringLiteral("CloseToTry"), 1);
+        test::RecordingMessageBoxes boxes;
+        auto form = create(boxes, {{}, true});
+        QVERIFY(showAndSettle(*form));
+        QSignalSpy closed(form.get(), &Tf_MainForm::closed);
+        QVERIFY(!form->close());
+        QVERIFY(!form->isVisible());
+        QCOMPARE(closed.count(), 0);
+        form->ShowFromTray();
+        QVERIFY(form->isVisible());
+        form->move(123, 45);
+        form->resize(form->width(), 700);
+        form->ui().Zamknij1->trigger();
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(stored(QStringLiteral("X")), std::optional(RegValue::fromDword(123)));
+        QCOMPARE(stored(QStringLiteral("Y")), std::optional(RegValue::fromDword(45)));
+        QCOMPARE(stored(QStringLiteral("Height")), std::optional(RegValue::fromDword(700)));
+    }
+
+    void sessionEndClosesWithoutAQuestion() {
+        test::TestEnvironment env;
+        markInstalled();
+        setInt(QStringLiteral("CloseToTry"), 1);
+        test::RecordingMessageBoxes boxes;
+        auto form = create(boxes, {{}, true});
+        QVERIFY(showAndSettle(*form));
+        QSignalSpy closed(form.get(), &Tf_MainForm::closed);
+        form->EndSession();
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(boxes.boxes.isEmpty());
+        QVERIFY(stored(QStringLiteral("Volume")).has_value()); // the settings were written
+    }
+
+    void settingsShapeTheWindow_data() {
+        QTest::addColumn<int>("showList");
+        QTest::addColumn<int>("showViz");
+        QTest::addColumn<int>("minHeight");
+        QTest::addColumn<int>("maxHeight"); // -1: the screen's
+        QTest::newRow("everything shown") << 1 << 1 << 600 << -1;
+        QTest::newRow("list hidden") << 0 << 1 << 170 << 170;
+        QTest::newRow("list and visualizer hidden") << 0 << 0 << 110 << 110;
+    }
+    void settingsShapeTheWindow() {
+        QFETCH(int, showList);
+        QFETCH(int, showViz);
+        QFETCH(int, minHeight);
+        QFETCH(int, maxHeight);
+        test::TestEnvironment env;
+        markInstalled();
+        setInt(QStringLiteral("ShowList"), showList);
+        setInt(QStringLiteral("ShowWizualization"), showViz);
+        setInt(QStringLiteral("BackColor"), 255);
+        test::RecordingMessageBoxes boxes;
+        auto form = create(boxes);
+        QCOMPARE(form->ui().tb_PlayList->isChecked(), showList == 1);
+        QCOMPARE(form->ui().tb_Wizualizator->isChecked(), showViz == 1);
+        QVERIFY(showAndSettle(*form));
+        if (maxHeight < 0) {
+            QCOMPARE(form->minimumHeight(), minHeight);
+            QVERIFY(form->maximumHeight() >= 600);
+        } else {
+            // Without the list the window is exactly as tall as what it shows, within the limit.
+            QCOMPARE(form->minimumHeight(), form->maximumHeight());
+            QVERIFY(form->maximumHeight() <= maxHeight);
+            QCOMPARE(form->height(), form->maximumHeight());
+        }
+        QCOMPARE(form->palette().color(QPalette::Window), QColor(255, 0, 0));
+        QCOMPARE(form->ui().panel_FB->palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(form->ui().panel_BackViz->palette().color(QPalette::Window), QColor(Qt::black));
+    }
+
+    void captionCountsStationsInPolish_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("fileExists");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("no file") << 0 << false << "Velmoor Kalvena [brak stacji]";
+        QTest::newRow("empty file") << 0 << true << "Velmoor Kalvena [radio - brak stacji]";
+        QTest::newRow("1") << 1 << true << "Velmoor Kalvena [radio - 1 stacja]";
+        QTest::newRow("2") << 2 << true << "Velmoor Kalvena [radio - 2 stacje]";
+        QTest::newRow("4") << 4 << true << "Velmoor Kalvena [radio - 4 stacje]";
+        QTest::newRow("5") << 5 << true << "Velmoor Kalvena [radio - 5 stacji]";
+        QTest::newRow("12") << 12 << true << "Velmoor Kalvena [radio - 12 stacji]";
+        QTest::newRow("14") << 14 << true << "Velmoor Kalvena [radio - 14 stacji]";
+        QTest::newRow("21") << 21 << true << "Velmoor Kalvena [radio - 21 stacji]";
+        QTest::newRow("22") << 22 << true << "Velmoor Kalvena [radio - 22 stacje]";
+        QTest::newRow("34") << 34 << true << "Velmoor Kalvena [radio - 34 stacje]";
+        QTest::newRow("102") << 102 << true << "Velmoor Kalvena [radio - 102 stacje]";
+        QTest::newRow("112") << 112 << true << "Velmoor Kalvena [radio - 112 stacji]";
+        QTest::newRow("10000") << 10000 << true << "Velmoor Kalvena [radio - 10000 stacji]";
+    }
+    void captionCountsStationsInPolish() {
+        QFETCH(int, count);
+        QFETCH(bool, fileExists);
+        QFETCH(QString, caption);
+        QCOMPARE(WindowCaption(count, fileExists, QStringLiteral("radio")), caption);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
