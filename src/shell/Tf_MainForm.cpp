@@ -165,7 +165,6 @@ void Tf_MainForm::ApplyWindowParts() {
     ui_.gb_Wizualizator->setVisible(viz);
     ui_.tb_PlayList->setChecked(list);
     ui_.tb_Wizualizator->setChecked(viz);
-    ui_.gb_Gora->setFixedHeight(viz ? 140 : 140 - ui_.gb_Wizualizator->height());
 
     int minimum = 120;
     int maximum = QWIDGETSIZE_MAX;

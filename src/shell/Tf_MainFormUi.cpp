@@ -43,11 +43,12 @@ QAction* toolButton(QToolBar* bar, const char* name, int image, const QString& h
 
 QToolBar* toolBar(QWidget* parent, const char* name) {
     auto* bar = named(new QToolBar(parent), name);
-    bar->setIconSize(QSize(20, 20));
+    bar->setIconSize(QSize(16, 16));
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     bar->setMovable(false);
     bar->setFloatable(false);
-    bar->setStyleSheet(QStringLiteral("QToolBar { border: 0px; background: transparent; }"));
+    bar->setStyleSheet(QStringLiteral("QToolBar { border: 0px; background: transparent; spacing: 0px; }"
+                                      "QToolButton { padding: 2px; }"));
     return bar;
 }
 
@@ -92,7 +93,9 @@ QAction* heading(QMenu* menu, const char* name, const QString& caption) {
 
 void buildTop(Tf_MainFormUi& ui, QWidget* form, QVBoxLayout* outer) {
     ui.gb_Gora = named(new QGroupBox(QStringLiteral(" Teraz odtwarzane: "), form), "gb_Gora");
-    ui.gb_Gora->setFixedHeight(140);
+    // As tall as what it holds: the desktop's font decides, and a hidden visualizer takes
+    // its 60 pixels with it.
+    ui.gb_Gora->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     ui.gb_Gora->setMinimumHeight(80);
     auto* top = new QVBoxLayout(ui.gb_Gora);
     top->setContentsMargins(4, 2, 4, 2);
@@ -196,7 +199,6 @@ void buildTop(Tf_MainFormUi& ui, QWidget* form, QVBoxLayout* outer) {
     back->addWidget(ui.BackImageRes, 0, 0);
     back->addWidget(ui.PaintFrame, 0, 0);
     viz->addWidget(ui.panel_BackViz);
-    top->addStretch(1);
     top->addWidget(ui.gb_Wizualizator);
 
     outer->addWidget(ui.gb_Gora);

@@ -1,0 +1,39 @@
+// Manual driver: shows the main window with a given station list in a private home and
+// saves a picture of it. Run under Xvfb:
+//   xvfb-run -a build/tests/shell/window_screenshot LIST.isr OUT.png
+#include "TestEnvironment.h"
+#include "platform/AppPaths.h"
+#include "platform/QtMessageBoxes.h"
+#include "settings/U_WspolneFunkcje.h"
+#include "shell/KalvenaApplication.h"
+#include "shell/Tf_MainForm.h"
+
+#include <QPixmap>
+#include <QTimer>
+#include <cstdio>
+
+using namespace kalvena;
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: window_screenshot LIST.isr OUT.png\n");
+        return 2;
+    }
+    KalvenaApplication app(argc, argv);
+    test::TestEnvironment env;
+    RegWriteString(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("Path"), AppPaths::executablePath());
+    RegWriteInt(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("MinimizeToTry"), 0);
+    QtMessageBoxes boxes;
+    MainFormDependencies deps;
+    deps.boxes = &boxes;
+    deps.arguments = {QString::fromLocal8Bit(argv[1])};
+    deps.isReachable = [](const QUrl&) { return false; };
+    Tf_MainForm form(deps);
+    form.show();
+    const QString out = QString::fromLocal8Bit(argv[2]);
+    QTimer::singleShot(1500, &app, [&] {
+        form.grab().save(out);
+        app.quit();
+    });
+    return app.exec();
+}
