@@ -423,8 +423,11 @@ private slots:
         setInt(QStringLiteral("ShowList"), showList);
         setInt(QStringLiteral("ShowWizualization"), showViz);
         setInt(QStringLiteral("BackColor"), 255);
+        setInt(QStringLiteral("MinimizeToTry"), 0); // the first showing waits for show()
         test::RecordingMessageBoxes boxes;
         auto form = create(boxes);
+        if (maxHeight > 0)
+            QCOMPARE(form->maximumHeight(), maxHeight);
         QCOMPARE(form->ui().tb_PlayList->isChecked(), showList == 1);
         QCOMPARE(form->ui().tb_Wizualizator->isChecked(), showViz == 1);
         QVERIFY(showAndSettle(*form));
@@ -432,10 +435,11 @@ private slots:
             QCOMPARE(form->minimumHeight(), minHeight);
             QVERIFY(form->maximumHeight() >= 600);
         } else {
-            // Without the list the window is exactly as tall as what it shows, within the limit.
+            // Without the list the window grows past its limit of maxHeight until it is exactly
+            // as tall as what it shows, and stays that tall.
             QCOMPARE(form->minimumHeight(), form->maximumHeight());
-            QVERIFY(form->maximumHeight() <= maxHeight);
             QCOMPARE(form->height(), form->maximumHeight());
+            QCOMPARE(form->height(), form->sizeHint().height());
         }
         QCOMPARE(form->palette().color(QPalette::Window), QColor(255, 0, 0));
         QCOMPARE(form->ui().panel_FB->palette().color(QPalette::Window), QColor(Qt::white));
