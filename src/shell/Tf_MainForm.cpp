@@ -13,10 +13,12 @@
 #include "settings/U_WspolneFunkcje.h"
 #include "shell/IsAppRuning.h"
 #include "shell/KalvenaApplication.h"
+#include "shell/MainFormOnline.h"
 #include "stations/TStacje.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -60,6 +62,10 @@ Tf_MainForm::Tf_MainForm(MainFormDependencies deps, QWidget* parent)
     : QWidget(parent), deps_(std::move(deps)) {
     if (!deps_.isReachable)
         deps_.isReachable = &NetworkState::isReachable;
+    if (!deps_.openUrl)
+        deps_.openUrl = [](const QUrl& url) {
+            return QDesktopServices::openUrl(url);
+        };
     setObjectName(QStringLiteral("f_MainForm"));
     setWindowTitle(QStringLiteral("Velmoor Kalvena"));
     setWindowIcon(ImageLists::applicationIcon());
@@ -79,6 +85,7 @@ Tf_MainForm::Tf_MainForm(MainFormDependencies deps, QWidget* parent)
     tray_->setPopupMenu(ui_.PopupTryMenu);
     downloader_ = new Downloader(this);
     ConnectCommandMap();
+    online_ = std::make_unique<MainFormOnline>(*this);
     ui_.tmr_Render->start();
 
     // FormCreate
@@ -337,6 +344,7 @@ void Tf_MainForm::ShowFromTray() {
 void Tf_MainForm::FormDestroy() {
     // Nothing is released while something may still use it; the audio output goes last.
     downloader_->abort();
+    online_.reset();
     ui_.lv_Stacje->clear();
     opcje_.reset();
     band_.reset();

@@ -19,6 +19,7 @@ class QTreeWidgetItem;
 namespace kalvena {
 
 class Downloader;
+class MainFormOnline;
 class MessageBoxes;
 class TitleBand;
 class TOpcje;
@@ -31,6 +32,9 @@ struct MainFormDependencies {
     bool desktopHasTray = false; // whether the desktop offers a notification area
     // Whether an address can be reached now; the system's own network state by default.
     std::function<bool(const QUrl&)> isReachable;
+    // Opens a web page or a local document in the user's programs; QDesktopServices by
+    // default. Only addresses the program built or checked itself reach it.
+    std::function<bool(const QUrl&)> openUrl;
 };
 
 class Tf_MainForm : public QWidget {
@@ -50,6 +54,9 @@ public:
     void EndSession();
 
     Tf_MainFormUi& ui() { return ui_; }
+    MessageBoxes& Boxes() { return *deps_.boxes; }
+    bool OpenUrl(const QUrl& url) { return deps_.openUrl(url); }
+    bool IsReachable(const QUrl& url) { return deps_.isReachable(url); }
     TOpcje& Opcje() { return *opcje_; }
     TStacje& Stacje() { return *stacje_; }
     const StationPtr& CurrentStation() const { return CurrentStation_; }
@@ -178,6 +185,7 @@ private:
     StationPtr CurrentStation_;
     QString CurrentGroup_;
     std::unique_ptr<TOpcje> opcje_;
+    std::unique_ptr<MainFormOnline> online_;
     TrayIcon* tray_ = nullptr;
     Downloader* downloader_ = nullptr;
     bool firstShowStarted_ = false;

@@ -47,8 +47,9 @@ QToolBar* toolBar(QWidget* parent, const char* name) {
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     bar->setMovable(false);
     bar->setFloatable(false);
-    bar->setStyleSheet(QStringLiteral("QToolBar { border: 0px; background: transparent; spacing: 0px; }"
-                                      "QToolButton { padding: 2px; }"));
+    bar->setStyleSheet(
+        QStringLiteral("QToolBar { border: 0px; background: transparent; spacing: 0px; }"
+                       "QToolButton { padding: 2px; }"));
     return bar;
 }
 
