@@ -11,6 +11,7 @@ packages=(
   lame ffmpeg pulseaudio pulseaudio-utils icecast2
   xvfb xauth dbus dbus-x11 python3
   appstream desktop-file-utils shared-mime-info xdg-utils
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -65,15 +65,25 @@ QByteArray read(const QString& path) {
         failRead(path, QStringLiteral("plik nie istnieje"));
     if (QFileInfo(path).isDir())
         failRead(path, QStringLiteral("to jest folder, a nie plik"));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         failRead(path, QStringLiteral("brak dostępu do pliku"));
     if (file.size() > kMaxSize)
         failRead(path, QStringLiteral("plik jest zbyt duży, aby był listą stacji"));
-    QByteArray bytes = file.read(kMaxSize + 1);
-    if (bytes.size() > kMaxSize)
-        failRead(path, QStringLiteral("plik jest zbyt duży, aby był listą stacji"));
-    if (file.error() != QFileDevice::NoError)
-        failRead(path, QStringLiteral("odczyt pliku się nie powiódł"));
+    // In pieces, not read(kMaxSize): that would reserve the whole limit for every file,
+    // and a device that never ends (/dev/zero) still stops at the limit.
+    QByteArray bytes;
+    bytes.reserve(file.size());
+    char piece[64 * 1024];
+    for (;;) {
+        const qint64 n = file.read(piece, sizeof piece);
+        if (n < 0)
+            failRead(path, QStringLiteral("odczyt pliku się nie powiódł"));
+        if (n == 0)
+            break;
+        bytes.append(piece, n);
+        if (bytes.size() > kMaxSize)
+            failRead(path, QStringLiteral("plik jest zbyt duży, aby był listą stacji"));
+    }
     return bytes;
 }
 
