@@ -16,6 +16,7 @@
 #include "audio/engine/Mixer.h"
 #include "audio/engine/Stream.h"
 #include "audio/engine/StreamOpener.h"
+#include "audio/engine/SyncTagContext.h"
 #include "audio/engine/TaskThread.h"
 #include "audio/output/NullSink.h"
 #include "audio/output/SdlSink.h"
@@ -438,7 +439,9 @@ std::optional<std::string> AudioEngine::tags(StreamHandle handle, TagType type) 
     const auto stream = impl_->find(handle);
     if (!stream)
         return std::nullopt;
-    auto value = stream->tags(type);
+    auto value = SyncTagContext::lookup(handle, type);
+    if (!value)
+        value = stream->tags(type);
     setLastError(value ? AudioError::Ok : AudioError::NotAvailable);
     return value;
 }

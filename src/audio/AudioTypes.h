@@ -71,7 +71,9 @@ enum class ConfigOption : int {
 using DownloadProc = std::function<void(const void* buffer, std::uint32_t length)>;
 
 // Runs on the library's sync thread, never on a caller's thread, never while the library holds
-// a lock: it may call any function, freeStream of its own stream included.
+// a lock: it may call any function, freeStream of its own stream included. Inside a Meta,
+// OggChange, WmaChange or WmaMeta callback, reading that tag of the stream gives the text that
+// fired it, even when a newer one has arrived meanwhile: every change is seen once, in order.
 using SyncProc = std::function<void(SyncHandle sync, StreamHandle stream, std::uint32_t data)>;
 
 } // namespace kalvena::audio

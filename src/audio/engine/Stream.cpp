@@ -1,5 +1,7 @@
 #include "audio/engine/Stream.h"
 
+#include "audio/engine/SyncTagContext.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -254,17 +256,19 @@ Stream::Render Stream::render(float* mix, std::size_t frames) {
     return got > 0 ? Render::Sound : Render::Silent;
 }
 
-void Stream::fireSync(SyncType type, std::uint32_t data) {
+void Stream::fireSync(SyncType type, std::optional<TagType> tag, std::string value) {
     auto syncs = syncs_.matching(type);
     if (syncs.empty())
         return;
     std::weak_ptr<Stream> weak = weak_from_this();
-    syncThread_.post([weak, syncs = std::move(syncs), data] {
+    syncThread_.post([weak, syncs = std::move(syncs), tag, value = std::move(value)] {
         const auto self = weak.lock();
         if (!self)
             return;
+        const SyncTagContext context(self->handle(), tag.value_or(TagType::Meta),
+                                     tag ? &value : nullptr);
         for (const auto& sync : syncs)
-            self->gate_.run([&] { sync.proc(sync.handle, self->handle(), data); });
+            self->gate_.run([&] { sync.proc(sync.handle, self->handle(), 0); });
     });
 }
 
@@ -302,13 +306,13 @@ void Stream::onAudioBytes(const char* data, std::size_t size) {
 
 void Stream::onMetadata(const std::string& text) {
     if (tags_.replace(TagType::Meta, text))
-        fireSync(SyncType::Meta);
+        fireSync(SyncType::Meta, TagType::Meta, text);
 }
 
 void Stream::onOggTags(std::string list, bool changed) {
-    tags_.set(TagType::Ogg, std::move(list));
+    tags_.set(TagType::Ogg, list);
     if (changed)
-        fireSync(SyncType::OggChange);
+        fireSync(SyncType::OggChange, TagType::Ogg, std::move(list));
 }
 
 void Stream::onAsfTags(std::string list, bool changed) {

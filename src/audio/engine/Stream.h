@@ -82,8 +82,9 @@ public:
     void stopPlaying();
     Render render(float* mix, std::size_t frames);
 
-    // Queues the callbacks of every sync of that type on the sync thread.
-    void fireSync(SyncType type, std::uint32_t data = 0);
+    // Queues the callbacks of every sync of that type on the sync thread; while they run,
+    // reading tag `tag` of this stream gives `value`, the text that fired them.
+    void fireSync(SyncType type, std::optional<TagType> tag = std::nullopt, std::string value = {});
     // Runs the End syncs; called on the sync thread.
     void runEndSyncs();
 

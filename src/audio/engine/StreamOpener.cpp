@@ -1,6 +1,7 @@
 #include "audio/engine/StreamOpener.h"
 
 #include "audio/playlist/PlaylistParser.h"
+#include "audio/playlist/PlaylistText.h"
 
 namespace kalvena::audio {
 
@@ -24,6 +25,13 @@ std::shared_ptr<Stream> StreamOpener::giveUp(std::shared_ptr<Stream> stream, Aud
 std::shared_ptr<Stream> StreamOpener::openAt(const std::string& url, int depth, AudioError& error) {
     if (++addressesTried_ > kMaxAddresses) {
         error = AudioError::Playlist;
+        return nullptr;
+    }
+    // Checked here rather than left to curl, which reports a bad scheme and an answer that
+    // is not HTTP with the same code.
+    if (!playlist_text::startsWithNoCase(url, "http://") &&
+        !playlist_text::startsWithNoCase(url, "https://")) {
+        error = AudioError::Address;
         return nullptr;
     }
     auto stream = hooks_.make();

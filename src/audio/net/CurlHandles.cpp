@@ -21,7 +21,6 @@ AudioError toAudioError(CURLcode code) {
     switch (code) {
     case CURLE_OK:
         return AudioError::Ok;
-    case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_URL_MALFORMAT:
         return AudioError::Address;
     case CURLE_COULDNT_RESOLVE_PROXY:
@@ -41,6 +40,7 @@ AudioError toAudioError(CURLcode code) {
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_ISSUER_ERROR:
         return AudioError::Tls;
+    case CURLE_UNSUPPORTED_PROTOCOL: // also what an answer that is not HTTP gets
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_GOT_NOTHING:
     case CURLE_RECV_ERROR:

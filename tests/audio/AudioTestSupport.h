@@ -1,0 +1,48 @@
+#pragma once
+// Shared by the audio library's tests: an engine on a null sink that keeps what it played,
+// the library's tag lists as Qt lists, and a thread-safe record of callbacks.
+
+#include "audio/AudioEngine.h"
+#include "audio/output/NullSink.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kalvena::test {
+
+// Splits a run of zero-terminated texts ended by an empty one.
+QStringList tagList(const std::optional<std::string>& list);
+
+struct NullEngine {
+    // Starts an engine on a null sink with the test configuration: 3 s time-out, 2 s network
+    // buffer, playlists followed.
+    explicit NullEngine(audio::NullSinkOptions options = {1.0, 1024, false, 0, 44100});
+    ~NullEngine();
+
+    std::unique_ptr<audio::AudioEngine> engine;
+    audio::NullSink* sink = nullptr; // owned by the engine
+    bool started = false;
+};
+
+// What callbacks saw, and on which threads.
+class CallbackLog {
+public:
+    void add(std::string text);
+    std::vector<std::string> texts() const;
+    std::size_t size() const;
+    // True when no entry was made on the given thread.
+    bool noneOn(std::thread::id thread) const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> texts_;
+    std::vector<std::thread::id> threads_;
+};
+
+} // namespace kalvena::test
