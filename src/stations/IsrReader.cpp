@@ -18,7 +18,9 @@ bool isNamed(const QXmlStreamReader& xml, QStringView name) {
 class Walker {
 public:
     Walker(const QByteArray& bytes, const QString& recentGroupName)
-        : xml_(bytes), recentGroupName_(recentGroupName) {}
+        : bytes_(bytes), recentGroupName_(recentGroupName) {
+        feed();
+    }
 
     IsrDocument run() {
         while (next()) {
@@ -42,9 +44,22 @@ private:
             .arg(xml_.columnNumber());
     }
 
+    // Given all at once, Qt decodes the whole input before the first token, so 50 MB of
+    // junk would take most of a second to refuse; in pieces it fails on the first one.
+    void feed() {
+        constexpr qsizetype kPiece = 64 * 1024;
+        xml_.addData(bytes_.mid(fed_, kPiece));
+        fed_ += kPiece;
+    }
+
     // False at the end of the document.
     bool next() {
-        const QXmlStreamReader::TokenType token = xml_.readNext();
+        QXmlStreamReader::TokenType token = xml_.readNext();
+        while (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError &&
+               fed_ < bytes_.size()) {
+            feed();
+            token = xml_.readNext();
+        }
         if (xml_.hasError()) {
             if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError)
                 fail(QStringLiteral("plik jest pusty albo urwany w połowie (%1)").arg(where()));
@@ -177,6 +192,8 @@ private:
         return text;
     }
 
+    const QByteArray& bytes_;
+    qsizetype fed_ = 0;
     QXmlStreamReader xml_;
     const QString& recentGroupName_;
     IsrDocument doc_;

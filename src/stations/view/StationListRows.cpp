@@ -1,0 +1,56 @@
+#include "stations/view/StationListRows.h"
+
+#include "presentation/ImageLists.h"
+
+namespace kalvena::StationListRows {
+
+namespace {
+constexpr int kKindRole = Qt::UserRole;
+constexpr int kGroupRole = Qt::UserRole + 1;
+constexpr int kIdRole = Qt::UserRole + 2; // the station's hidden identity
+} // namespace
+
+QTreeWidgetItem* makeGroupRow(TGroupItem* group) {
+    auto* row = new QTreeWidgetItem;
+    row->setData(0, kKindRole, int(Kind::Group));
+    row->setData(0, kGroupRole, QVariant::fromValue(quintptr(group)));
+    QFont bold = row->font(0);
+    bold.setBold(true);
+    row->setFont(0, bold);
+    return row;
+}
+
+QTreeWidgetItem* makeStationRow(const TItem& item) {
+    auto* row = new QTreeWidgetItem;
+    row->setData(0, kKindRole, int(Kind::Station));
+    setStation(row, item);
+    return row;
+}
+
+void setStation(QTreeWidgetItem* row, const TItem& item) {
+    row->setText(0, item.Name);
+    row->setData(0, kIdRole, item.IdText);
+    row->setIcon(0, QIcon());
+}
+
+void setGroupImage(QTreeWidgetItem* row, int image) {
+    row->setIcon(0, ImageLists::listViewImages(image));
+}
+
+Kind kindOf(const QTreeWidgetItem* row) {
+    return row ? Kind(row->data(0, kKindRole).toInt()) : Kind::None;
+}
+
+TGroupItem* groupOf(const QTreeWidgetItem* row) {
+    if (kindOf(row) != Kind::Group)
+        return nullptr;
+    return reinterpret_cast<TGroupItem*>(row->data(0, kGroupRole).value<quintptr>());
+}
+
+std::optional<TItem> itemOf(const QTreeWidgetItem* row) {
+    if (kindOf(row) != Kind::Station)
+        return std::nullopt;
+    return TItem{row->text(0), row->data(0, kIdRole).toString()};
+}
+
+} // namespace kalvena::StationListRows

@@ -1,0 +1,89 @@
+#include "stations/view/TGroupItem.h"
+
+#include "stations/view/StationListRows.h"
+
+#include <QTreeWidget>
+
+namespace kalvena {
+
+using StationListRows::Kind;
+
+TGroupItem::TGroupItem(const QString& name, bool expanded, const QList<StationPtr>& stations) {
+    if (name.isEmpty() || stations.isEmpty())
+        return;
+    Name_ = name;
+    SetStations(stations);
+    Expanded_ = expanded;
+}
+
+void TGroupItem::SetStations(const QList<StationPtr>& stations) {
+    Items_.clear();
+    Items_.reserve(stations.size());
+    for (const StationPtr& s : stations)
+        Items_.append(TItem{s->Name(), QString::number(s->ID())});
+}
+
+int TGroupItem::rowIndex() const {
+    QTreeWidget* view = ListItem_ ? ListItem_->treeWidget() : nullptr;
+    return view ? view->indexOfTopLevelItem(ListItem_) : -1;
+}
+
+int TGroupItem::stationRowsBelow() const {
+    QTreeWidget* view = ListItem_->treeWidget();
+    const int first = rowIndex() + 1;
+    int n = 0;
+    while (first + n < view->topLevelItemCount() &&
+           StationListRows::kindOf(view->topLevelItem(first + n)) == Kind::Station)
+        ++n;
+    return n;
+}
+
+void TGroupItem::Expand(bool force) {
+    if (!force && Expanded_)
+        return;
+    if (!ListItem_ || !ListItem_->treeWidget())
+        return;
+    StationListRows::setGroupImage(ListItem_, 0);
+    Expanded_ = true;
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(Items_.size());
+    for (const TItem& item : Items_)
+        rows.append(StationListRows::makeStationRow(item));
+    ListItem_->treeWidget()->insertTopLevelItems(rowIndex() + 1, rows);
+}
+
+void TGroupItem::Collapse(bool force) {
+    if (!force && !Expanded_)
+        return;
+    if (!ListItem_ || !ListItem_->treeWidget())
+        return;
+    StationListRows::setGroupImage(ListItem_, 1);
+    Expanded_ = false;
+    const int n = stationRowsBelow();
+    if (n > 0)
+        ListItem_->treeWidget()->model()->removeRows(rowIndex() + 1, n);
+}
+
+void TGroupItem::RefreshRows(const QList<StationPtr>& stations) {
+    SetStations(stations);
+    if (!Expanded_ || !ListItem_ || !ListItem_->treeWidget())
+        return;
+    QTreeWidget* view = ListItem_->treeWidget();
+    const int first = rowIndex() + 1;
+    const int existing = stationRowsBelow();
+    const int wanted = int(Items_.size());
+    for (int k = 0; k < qMin(existing, wanted); ++k)
+        StationListRows::setStation(view->topLevelItem(first + k), Items_[k]);
+    if (existing > wanted) {
+        view->model()->removeRows(first + wanted, existing - wanted);
+    } else if (wanted > existing) {
+        QList<QTreeWidgetItem*> rows;
+        for (int k = existing; k < wanted; ++k)
+            rows.append(StationListRows::makeStationRow(Items_[k]));
+        view->setUpdatesEnabled(false);
+        view->insertTopLevelItems(first + existing, rows);
+        view->setUpdatesEnabled(true);
+    }
+}
+
+} // namespace kalvena

@@ -1,0 +1,42 @@
+#pragma once
+// One group of the station list view: its name, its stations as rows-to-be, and whether
+// they are shown below its row. Rows are inserted and removed in blocks, so opening or
+// closing a group of thousands of stations stays one model change. Main thread only.
+
+#include "stations/TStacja.h"
+#include "stations/view/TItem.h"
+
+#include <QList>
+#include <QString>
+
+class QTreeWidgetItem;
+
+namespace kalvena {
+
+class TGroupItem {
+public:
+    // An empty name or no stations give an empty, closed group.
+    TGroupItem(const QString& name, bool expanded, const QList<StationPtr>& stations);
+
+    void SetStations(const QList<StationPtr>& stations);
+    void Expand(bool force);
+    void Collapse(bool force);
+    void RefreshRows(const QList<StationPtr>& stations);
+
+    const QString& Name() const { return Name_; }
+    bool Expanded() const { return Expanded_; }
+    const QList<TItem>& Items() const { return Items_; }
+    QTreeWidgetItem* ListItem() const { return ListItem_; }
+    void setListItem(QTreeWidgetItem* row) { ListItem_ = row; }
+
+private:
+    int rowIndex() const;
+    int stationRowsBelow() const;
+
+    QList<TItem> Items_;
+    QString Name_;
+    QTreeWidgetItem* ListItem_ = nullptr;
+    bool Expanded_ = false;
+};
+
+} // namespace kalvena
