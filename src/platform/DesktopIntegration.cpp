@@ -26,11 +26,46 @@ bool copyResource(const QString& resource, const QString& path) {
     return in.open(QIODevice::ReadOnly) && writeFile(path, in.readAll());
 }
 
-// Runs a desktop database tool if it is installed; their absence is not an error.
+// Runs a desktop database tool if it is installed; their absence is not an error. Bounded,
+// so that a hanging tool never holds up the program's start.
 void refresh(const QString& tool, const QString& folder) {
     const QString program = QStandardPaths::findExecutable(tool);
-    if (!program.isEmpty())
-        QProcess::startDetached(program, {folder});
+    if (program.isEmpty())
+        return;
+    QProcess process;
+    process.start(program, {folder});
+    if (!process.waitForFinished(10000))
+        process.kill();
+}
+
+// Makes our entry the default for the type in $XDG_CONFIG_HOME/mimeapps.list, keeping
+// every other line of the file as it was.
+bool setDefaultApplication(const QString& mimeType, const QString& desktopFile) {
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         QStringLiteral("/mimeapps.list");
+    QStringList lines;
+    QFile in(path);
+    if (in.open(QIODevice::ReadOnly))
+        lines = QString::fromUtf8(in.readAll()).split(u'\n');
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    const QString entry = mimeType + u'=' + desktopFile + u';';
+    int section = lines.indexOf(QStringLiteral("[Default Applications]"));
+    if (section < 0) {
+        lines << QStringLiteral("[Default Applications]") << entry;
+    } else {
+        int i = section + 1;
+        bool replaced = false;
+        for (; i < lines.size() && !lines[i].startsWith(u'['); ++i) {
+            if (lines[i].startsWith(mimeType + u'=')) {
+                lines[i] = entry;
+                replaced = true;
+            }
+        }
+        if (!replaced)
+            lines.insert(section + 1, entry);
+    }
+    return writeFile(path, (lines.join(u'\n') + u'\n').toUtf8());
 }
 
 } // namespace
@@ -87,7 +122,7 @@ bool registerIsrFileType(const QString& programPath) {
                                 "/icons/hicolor/scalable/mimetypes/application-x-kalvena-isr.svg"));
     refresh(QStringLiteral("update-mime-database"), data + QStringLiteral("/mime"));
     refresh(QStringLiteral("update-desktop-database"), data + QStringLiteral("/applications"));
-    return ok;
+    return ok && setDefaultApplication(kIsrMimeType, QStringLiteral("kalvena.desktop"));
 }
 
 QString autostartEntryPath() {

@@ -21,16 +21,8 @@ QIcon ImageList1(int index) {
     return named(names[index]);
 }
 
-QIcon listViewImages(ListImage image) {
-    switch (image) {
-    case ListImage::GroupClosed:
-        return named("group-closed");
-    case ListImage::GroupOpen:
-        return named("group-open");
-    case ListImage::Station:
-        return named("station");
-    }
-    return {};
+QIcon listViewImages(int index) {
+    return named(index == 0 ? "group-open" : "group-closed");
 }
 
 int trayFrameCount() {

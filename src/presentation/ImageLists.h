@@ -9,8 +9,8 @@ namespace kalvena::ImageLists {
 // 8 visualizer, 9 station list, 10 internet, 11 close, 12 web page, 13 help, 14 programme.
 QIcon ImageList1(int index);
 
-enum class ListImage { GroupClosed = 0, GroupOpen = 1, Station = 2 };
-QIcon listViewImages(ListImage image);
+// The station list's group images: 0 an open group, 1 a closed one.
+QIcon listViewImages(int index);
 
 // Frames of the tray icon's animation.
 int trayFrameCount();

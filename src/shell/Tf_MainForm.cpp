@@ -15,6 +15,8 @@
 #include "shell/KalvenaApplication.h"
 #include "shell/MainFormOnline.h"
 #include "stations/TStacje.h"
+#include "stations/view/StationListWidget.h"
+#include "stations/view/TGroupItem.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -345,7 +347,7 @@ void Tf_MainForm::FormDestroy() {
     // Nothing is released while something may still use it; the audio output goes last.
     downloader_->abort();
     online_.reset();
-    ui_.lv_Stacje->clear();
+    ClearListView();
     opcje_.reset();
     band_.reset();
     stacje_.reset();
@@ -355,42 +357,6 @@ void Tf_MainForm::FormDestroy() {
 
 void Tf_MainForm::ShowStatusText(const QString& text) {
     band_->ShowStatusText(text);
-}
-
-bool Tf_MainForm::LoadList(const QString& fileName) {
-    Loading_ = true;
-    bool loaded = false;
-    try {
-        stacje_->Load(fileName);
-        opcje_->setDefStatLst(fileName);
-        CurrentStation_ = stacje_->StartStation();
-        loaded = true;
-    } catch (const std::exception&) {
-        // A list that cannot be read leaves the view showing what was read, silently.
-    }
-    RebuildListView();
-    Loading_ = false;
-    return loaded;
-}
-
-void Tf_MainForm::ResetList() {
-    ui_.lv_Stacje->clear();
-    opcje_->setDefStatLst(QString());
-    stacje_->SetFileName(QString());
-    CurrentStation_.reset();
-    CurrentGroup_.clear();
-    sb_CancelClick();
-}
-
-void Tf_MainForm::NewListFile(const QString& fileName) {
-    ResetList();
-    try {
-        stacje_->CreateEmptyFile(fileName);
-    } catch (const std::exception& e) {
-        KalvenaApplication::ShowException(QString::fromUtf8(e.what()));
-    }
-    opcje_->setDefStatLst(fileName);
-    UpdateCaption();
 }
 
 } // namespace kalvena

@@ -13,21 +13,25 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QTreeWidgetItem;
 
 namespace kalvena {
 
 class Downloader;
+class FileDialogs;
 class MainFormOnline;
 class MessageBoxes;
 class TitleBand;
+class TGroupItem;
 class TOpcje;
 class TrayIcon;
 class TStacje;
 
 struct MainFormDependencies {
     MessageBoxes* boxes = nullptr;
+    FileDialogs* files = nullptr;
     QStringList arguments;       // the command line after the program's name
     bool desktopHasTray = false; // whether the desktop offers a notification area
     // Whether an address can be reached now; the system's own network state by default.
@@ -90,8 +94,11 @@ public slots:
     void tmr_RenderTimer();
 
     // Station list view.
-    void lv_StacjeClick();
+    void lv_StacjeClick(QTreeWidgetItem* row);
+    void lv_StacjeChanging(QTreeWidgetItem* row);
     void lv_StacjeChange();
+    // Keys of the list, the window and the volume slider; true when the key was used.
+    bool lv_StacjeKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void Rozwiwszystkiegrupy1Click();
     void Zwiwszystkiegrupy1Click();
     void pm_PozycjePopup();
@@ -148,6 +155,7 @@ public slots:
     void tb_OprogClick();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -167,12 +175,23 @@ private:
     void FormClose();
     void FormDestroy();
 
-    // The list file (the rest of the list commands build on these).
+public:
+    // The list file and its view.
     bool LoadList(const QString& fileName);
     void ResetList();
     void NewListFile(const QString& fileName);
     void RebuildListView();
+    void ClearListView();
+    void AddGroup(QList<StationPtr> stations, bool expanded, bool atTop, bool sortItems);
+    void AddRecentGroupRow();
+    void ApplyGroupStates();
+    void SetAllGroups(bool collapse);
+    bool CurrentIsReserved() const;
     void UpdateCaption();
+
+private:
+    void AddGroupRow(TGroupItem* group, bool atTop);
+    void ToggleGroup(QTreeWidgetItem* row);
 
     void L1MouseDown(int screenX);
     void L1MouseMove(int screenX, bool leftButtonHeld);
@@ -188,8 +207,10 @@ private:
     std::unique_ptr<MainFormOnline> online_;
     TrayIcon* tray_ = nullptr;
     Downloader* downloader_ = nullptr;
+    std::vector<std::unique_ptr<TGroupItem>> groups_; // one per group row of the view
     bool firstShowStarted_ = false;
     bool Loading_ = false;
+    bool Clearing_ = false;
 };
 
 // Thrown out of the window's creation when the program must end there.

@@ -8,6 +8,7 @@
 #include "shell/Tf_MainForm.h"
 #include "shell/WindowCaption.h"
 #include "stations/TStacje.h"
+#include "stations/view/StationListWidget.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSlider>
 #include <QTimer>
@@ -46,8 +48,12 @@ void Tf_MainForm::ConnectCommandMap() {
     connect(u.tmr_Render, &QTimer::timeout, this, &Tf_MainForm::tmr_RenderTimer);
     on(u.tb_Program, &Tf_MainForm::tb_ProgramClick);
 
-    connect(u.lv_Stacje, &QTreeWidget::itemClicked, this, &Tf_MainForm::lv_StacjeClick);
-    connect(u.lv_Stacje, &QTreeWidget::currentItemChanged, this, &Tf_MainForm::lv_StacjeChange);
+    connect(u.lv_Stacje, &StationListWidget::iconClicked, this, &Tf_MainForm::lv_StacjeClick);
+    // Each move of the current row is announced before and after, as the list's handlers expect.
+    connect(u.lv_Stacje, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* row) {
+        lv_StacjeChanging(row);
+        lv_StacjeChange();
+    });
     on(u.Rozwiwszystkiegrupy1, &Tf_MainForm::Rozwiwszystkiegrupy1Click);
     on(u.Zwiwszystkiegrupy1, &Tf_MainForm::Zwiwszystkiegrupy1Click);
     connect(u.pm_Pozycje, &QMenu::aboutToShow, this, &Tf_MainForm::pm_PozycjePopup);
@@ -94,11 +100,12 @@ void Tf_MainForm::ConnectCommandMap() {
     }
     for (QAction* a : {u.Odwie2, u.Otwrzliststacji1, u.Nowalistastacji1, u.Eksportujlistdopliku1})
         a->setShortcutContext(Qt::WidgetShortcut);
-    // Play, edit, delete and add answer their keys while the station list has the focus.
-    for (QAction* a : {u.Odtwrz1, u.Edytuj1, u.Usu1, u.Dodaj1}) {
+    // Play, edit, delete and add show their keys in the menu; the list's key handler
+    // answers them, with its own conditions.
+    for (QAction* a : {u.Odtwrz1, u.Edytuj1, u.Usu1, u.Dodaj1})
         a->setShortcutContext(Qt::WidgetShortcut);
-        u.lv_Stacje->addAction(a);
-    }
+    u.lv_Stacje->installEventFilter(this);
+    u.sb_Glos->installEventFilter(this);
 
     on(u.tb_Opcje, &Tf_MainForm::tb_OpcjeClick);
     on(u.Opcjeprogramu1, &Tf_MainForm::tb_OpcjeClick);
@@ -142,7 +149,11 @@ void Tf_MainForm::ConnectCommandMap() {
 
 bool Tf_MainForm::eventFilter(QObject* watched, QEvent* event) {
     const bool onBand = watched == ui_.L1 || watched == ui_.L2 || watched == ui_.L3;
-    if (onBand) {
+    if ((watched == ui_.lv_Stacje || watched == ui_.sb_Glos) && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (lv_StacjeKeyDown(key->key(), key->modifiers()))
+            return true;
+    } else if (onBand) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
@@ -187,29 +198,6 @@ void Tf_MainForm::tmr_RunScrollTimer() {
     band_->Tick();
 }
 
-void Tf_MainForm::RebuildListView() {
-    // The rows themselves arrive with the station list view.
-    ui_.lv_Stacje->clear();
-    tb_StopClick();
-    if (!ui_.tb_Play->isChecked() && CurrentStation_ && !CurrentStation_->Name().isEmpty())
-        ShowStatusText(QStringLiteral("Nie odtwarza, kliknij w przycisk PLAY aby rozpocząć "
-                                      "odtwarzanie ") +
-                       CurrentStation_->Name() +
-                       QStringLiteral(" lub wybierz inną stację z listy"));
-    ui_.tb_Program->setEnabled(CurrentStation_ && !CurrentStation_->Program().isEmpty());
-    UpdateCaption();
-    opcje_->Save();
-}
-
-void Tf_MainForm::UpdateCaption() {
-    const int n = stacje_->Count();
-    setWindowTitle(
-        WindowCaption(n, QFileInfo::exists(opcje_->StationListPath()), opcje_->StationListName()));
-    if (n == 0 && band_->Text() == QStringLiteral("(wybierz stację z listy)"))
-        ShowStatusText(QStringLiteral("lista stacji jest pusta, kliknij na przycisk DODAJ aby "
-                                      "dodać nową pozycję do listy)"));
-}
-
 // Handlers whose work arrives with later parts of the program.
 void Tf_MainForm::tb_PlayClick() {
 }
@@ -221,23 +209,11 @@ void Tf_MainForm::sb_GlosChange(int) {
 }
 void Tf_MainForm::tb_MuteClick() {
 }
-void Tf_MainForm::lv_StacjeDblClick() {
-}
 void Tf_MainForm::sb_PlayClick() {
 }
 void Tf_MainForm::tb_RecClick() {
 }
 void Tf_MainForm::tmr_RenderTimer() {
-}
-void Tf_MainForm::lv_StacjeClick() {
-}
-void Tf_MainForm::lv_StacjeChange() {
-}
-void Tf_MainForm::Rozwiwszystkiegrupy1Click() {
-}
-void Tf_MainForm::Zwiwszystkiegrupy1Click() {
-}
-void Tf_MainForm::pm_PozycjePopup() {
 }
 void Tf_MainForm::sb_DodajClick() {
 }
@@ -264,18 +240,6 @@ void Tf_MainForm::sb_DeleteLinkToListClick() {
 void Tf_MainForm::lb_Add_LinkiClick() {
 }
 void Tf_MainForm::lb_Add_LinkiDblClick() {
-}
-void Tf_MainForm::sb_ListaClick() {
-}
-void Tf_MainForm::pm_ListaPopup() {
-}
-void Tf_MainForm::Nowalista1Click() {
-}
-void Tf_MainForm::Odwie1Click() {
-}
-void Tf_MainForm::Otwrzlistodtwarzania1Click() {
-}
-void Tf_MainForm::Zapiszlistodtwarzania1Click() {
 }
 void Tf_MainForm::tb_OpcjeClick() {
 }

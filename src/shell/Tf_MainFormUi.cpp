@@ -3,6 +3,7 @@
 #include "presentation/ClickableLabel.h"
 #include "presentation/ImageLists.h"
 #include "presentation/StatusBarWidget.h"
+#include "stations/view/StationListWidget.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -330,7 +331,7 @@ void buildList(Tf_MainFormUi& ui, QWidget* form, QVBoxLayout* outer) {
               "gb_PlayList");
     auto* box = new QVBoxLayout(ui.gb_PlayList);
     box->setContentsMargins(4, 2, 4, 4);
-    ui.lv_Stacje = named(new QTreeWidget(ui.gb_PlayList), "lv_Stacje");
+    ui.lv_Stacje = named(new StationListWidget(ui.gb_PlayList), "lv_Stacje");
     ui.lv_Stacje->setColumnCount(1);
     ui.lv_Stacje->setHeaderLabels({QStringLiteral("Nazwa stacji")});
     ui.lv_Stacje->setHeaderHidden(true);

@@ -14,12 +14,12 @@ class QSlider;
 class QTimer;
 class QToolBar;
 class QToolButton;
-class QTreeWidget;
 class QWidget;
 
 namespace kalvena {
 
 class ClickableLabel;
+class StationListWidget;
 class StatusBarWidget;
 
 struct Tf_MainFormUi {
@@ -59,7 +59,7 @@ struct Tf_MainFormUi {
 
     // The station list and its editor.
     QGroupBox* gb_PlayList;
-    QTreeWidget* lv_Stacje;
+    StationListWidget* lv_Stacje;
     QWidget* Panel1;
     QFrame* panel_DodajEdytuj;
     QLineEdit* e_Add_Name;

@@ -1,6 +1,7 @@
 #include "platform/ActivationChannel.h"
 #include "platform/AppPaths.h"
 #include "platform/InstanceGuard.h"
+#include "platform/QtFileDialogs.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/TerminationSignal.h"
 #include "shell/IsAppRuning.h"
@@ -23,8 +24,10 @@ int main(int argc, char** argv) {
         return 0;
 
     QtMessageBoxes boxes;
+    QtFileDialogs files;
     MainFormDependencies deps;
     deps.boxes = &boxes;
+    deps.files = &files;
     deps.arguments = app.arguments().mid(1);
     deps.desktopHasTray = QSystemTrayIcon::isSystemTrayAvailable();
     std::unique_ptr<Tf_MainForm> mainForm;

@@ -1,5 +1,6 @@
 #include "LocalHttpServer.h"
 #include "RecordingMessageBoxes.h"
+#include "ScriptedFileDialogs.h"
 #include "TestEnvironment.h"
 #include "online/WebAddresses.h"
 #include "platform/AppPaths.h"
@@ -64,8 +65,10 @@ struct Start {
 };
 
 std::unique_ptr<Tf_MainForm> create(test::RecordingMessageBoxes& boxes, const Start& start = {}) {
+    static test::ScriptedFileDialogs files; // no dialog is opened in these tests
     MainFormDependencies deps;
     deps.boxes = &boxes;
+    deps.files = &files;
     deps.arguments = start.arguments;
     deps.desktopHasTray = start.tray;
     const bool online = start.online;

@@ -3,6 +3,7 @@
 //   xvfb-run -a build/tests/shell/window_screenshot LIST.isr OUT.png
 #include "TestEnvironment.h"
 #include "platform/AppPaths.h"
+#include "platform/QtFileDialogs.h"
 #include "platform/QtMessageBoxes.h"
 #include "settings/U_WspolneFunkcje.h"
 #include "shell/KalvenaApplication.h"
@@ -24,8 +25,10 @@ int main(int argc, char** argv) {
     RegWriteString(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("Path"), AppPaths::executablePath());
     RegWriteInt(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("MinimizeToTry"), 0);
     QtMessageBoxes boxes;
+    QtFileDialogs files;
     MainFormDependencies deps;
     deps.boxes = &boxes;
+    deps.files = &files;
     deps.arguments = {QString::fromLocal8Bit(argv[1])};
     deps.isReachable = [](const QUrl&) { return false; };
     Tf_MainForm form(deps);

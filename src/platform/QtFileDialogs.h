@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/FileDialogs.h"
+
+namespace kalvena {
+
+class QtFileDialogs : public FileDialogs {
+public:
+    QString openFile(QWidget* owner, const QString& title, const QString& filter) override;
+    QString saveFile(QWidget* owner, const QString& title, const QString& filter) override;
+};
+
+} // namespace kalvena

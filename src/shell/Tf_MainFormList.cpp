@@ -1,0 +1,388 @@
+// The main window's station list: building the view from the container, groups opening
+// and closing, the current selection, the list's keys and menus, and the list file
+// commands.
+#include "shell/Tf_MainForm.h"
+
+#include "platform/FileDialogs.h"
+#include "platform/MessageBoxes.h"
+#include "presentation/TitleBand.h"
+#include "settings/TOpcje.h"
+#include "shell/KalvenaApplication.h"
+#include "shell/WindowCaption.h"
+#include "stations/TStacje.h"
+#include "stations/TextCompare.h"
+#include "stations/view/StationListRows.h"
+#include "stations/view/StationListWidget.h"
+#include "stations/view/TGroupItem.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QSaveFile>
+#include <QScreen>
+#include <QToolButton>
+#include <algorithm>
+
+namespace kalvena {
+
+using StationListRows::Kind;
+
+namespace {
+const QString kRecentGroup = QStringLiteral("Ostatnio wybierane");
+const QString kDefaultGroup = QStringLiteral("Domyślna stacja");
+const QString kListFilter = QStringLiteral("Plik internetowych stacji radiowych (*.isr)");
+
+QString notPlayingText(const QString& what) {
+    return QStringLiteral("Nie odtwarza, kliknij w przycisk PLAY aby rozpocząć odtwarzanie ") +
+           what + QStringLiteral(" lub wybierz inną stację z listy");
+}
+
+bool isReserved(const QString& group) {
+    return group == kRecentGroup || group == kDefaultGroup;
+}
+
+bool hasIsrExtension(const QString& path) {
+    return QFileInfo(path).suffix().compare(QLatin1String("isr"), Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+bool Tf_MainForm::LoadList(const QString& fileName) {
+    Loading_ = true;
+    bool loaded = false;
+    try {
+        stacje_->Load(fileName);
+        opcje_->setDefStatLst(fileName);
+        CurrentStation_ = stacje_->StartStation();
+        loaded = true;
+    } catch (const std::exception&) {
+        // A list that cannot be read leaves the view showing what was read, silently.
+    }
+    RebuildListView();
+    Loading_ = false;
+    return loaded;
+}
+
+void Tf_MainForm::ResetList() {
+    ClearListView();
+    opcje_->setDefStatLst(QString());
+    stacje_->SetFileName(QString());
+    CurrentStation_.reset();
+    CurrentGroup_.clear();
+    sb_CancelClick();
+}
+
+void Tf_MainForm::NewListFile(const QString& fileName) {
+    ResetList();
+    try {
+        stacje_->CreateEmptyFile(fileName);
+    } catch (const std::exception& e) {
+        KalvenaApplication::ShowException(QString::fromUtf8(e.what()));
+    }
+    opcje_->setDefStatLst(fileName);
+    UpdateCaption();
+}
+
+void Tf_MainForm::ClearListView() {
+    Clearing_ = true;
+    SetAllGroups(true);
+    ui_.lv_Stacje->clear();
+    groups_.clear();
+    Clearing_ = false;
+}
+
+void Tf_MainForm::RebuildListView() {
+    ClearListView();
+    QTreeWidget* view = ui_.lv_Stacje;
+    view->setUpdatesEnabled(false);
+    if (opcje_->ShowLastSelected())
+        AddRecentGroupRow();
+    QStringList names = stacje_->GroupNames();
+    if (opcje_->SortGroups()) {
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::sort(names.begin(), names.end(), collator);
+    }
+    for (const QString& name : names)
+        AddGroup(stacje_->StationsOfGroup(name), opcje_->ExpandGroup(), false, opcje_->SortItem());
+    tb_StopClick();
+    if (!ui_.tb_Play->isChecked() && CurrentStation_ && !CurrentStation_->Name().isEmpty())
+        ShowStatusText(notPlayingText(CurrentStation_->Name()));
+    ui_.tb_Program->setEnabled(CurrentStation_ && !CurrentStation_->Program().isEmpty());
+    if (opcje_->ExpandGroup() || (opcje_->ExpandLastSelectedGroup() && opcje_->ShowLastSelected()))
+        ApplyGroupStates();
+    view->setUpdatesEnabled(true);
+    UpdateCaption();
+    opcje_->Save();
+}
+
+void Tf_MainForm::AddRecentGroupRow() {
+    AddGroup(stacje_->RecentStations(),
+             (opcje_->ExpandLastSelectedGroup() && opcje_->ShowLastSelected()) ||
+                 opcje_->ExpandGroup(),
+             true, false);
+}
+
+void Tf_MainForm::AddGroup(QList<StationPtr> stations, bool expanded, bool atTop, bool sortItems) {
+    if (stations.isEmpty())
+        return;
+    const QString name = stations.first()->Group();
+    if (sortItems) {
+        std::sort(stations.begin(), stations.end(), [](const StationPtr& a, const StationPtr& b) {
+            return TextCompare::compareAsciiIgnoringCase(a->Name(), b->Name()) < 0;
+        });
+    }
+    groups_.push_back(std::make_unique<TGroupItem>(name, expanded, stations));
+    AddGroupRow(groups_.back().get(), atTop);
+}
+
+void Tf_MainForm::AddGroupRow(TGroupItem* group, bool atTop) {
+    QTreeWidgetItem* row = StationListRows::makeGroupRow(group);
+    row->setText(0, group->Name());
+    StationListRows::setGroupImage(row, 1);
+    if (atTop)
+        ui_.lv_Stacje->insertTopLevelItem(0, row);
+    else
+        ui_.lv_Stacje->addTopLevelItem(row);
+    group->setListItem(row);
+}
+
+void Tf_MainForm::ApplyGroupStates() {
+    // Backwards, so that the rows still to visit keep their places.
+    QTreeWidget* view = ui_.lv_Stacje;
+    for (int i = view->topLevelItemCount() - 1; i >= 0; --i) {
+        if (TGroupItem* group = StationListRows::groupOf(view->topLevelItem(i))) {
+            if (group->Expanded())
+                group->Expand(true);
+            else
+                group->Collapse(true);
+        }
+    }
+}
+
+void Tf_MainForm::SetAllGroups(bool collapse) {
+    QTreeWidget* view = ui_.lv_Stacje;
+    int i = 0;
+    while (i < view->topLevelItemCount()) {
+        const int before = view->topLevelItemCount();
+        if (TGroupItem* group = StationListRows::groupOf(view->topLevelItem(i))) {
+            if (collapse)
+                group->Collapse(false);
+            else
+                group->Expand(false);
+        }
+        i = view->topLevelItemCount() != before ? 0 : i + 1;
+    }
+}
+
+bool Tf_MainForm::CurrentIsReserved() const {
+    return CurrentStation_ && isReserved(CurrentStation_->Group());
+}
+
+void Tf_MainForm::UpdateCaption() {
+    const int n = stacje_->Count();
+    setWindowTitle(WindowCaption(n, QFileInfo::exists(opcje_->StationListPath()),
+                                 opcje_->StationListName()));
+    if (n == 0 && band_->Text() == QStringLiteral("(wybierz stację z listy)"))
+        ShowStatusText(QStringLiteral("lista stacji jest pusta, kliknij na przycisk DODAJ aby "
+                                      "dodać nową pozycję do listy)"));
+}
+
+void Tf_MainForm::ToggleGroup(QTreeWidgetItem* row) {
+    TGroupItem* group = StationListRows::groupOf(row);
+    if (!group)
+        return;
+    if (group->Expanded())
+        group->Collapse(false);
+    else
+        group->Expand(false);
+}
+
+void Tf_MainForm::lv_StacjeClick(QTreeWidgetItem* row) {
+    // Only a click on the icon lands here: it toggles the selected group.
+    if (row == ui_.lv_Stacje->currentItem())
+        ToggleGroup(row);
+}
+
+void Tf_MainForm::lv_StacjeChanging(QTreeWidgetItem* row) {
+    if (Loading_)
+        return;
+    if (!Clearing_) {
+        switch (StationListRows::kindOf(row)) {
+        case Kind::None:
+            CurrentStation_.reset();
+            CurrentGroup_.clear();
+            break;
+        case Kind::Station: {
+            CurrentStation_ = stacje_->FindByID(StationListRows::itemOf(row)->IdText.toInt());
+            CurrentGroup_ = CurrentStation_ ? CurrentStation_->Group() : QString();
+            break;
+        }
+        case Kind::Group:
+            CurrentStation_.reset();
+            CurrentGroup_ = row->text(0);
+            break;
+        }
+    }
+}
+
+void Tf_MainForm::lv_StacjeChange() {
+    QString g = CurrentStation_ ? CurrentStation_->Group() : QString();
+    if (!CurrentGroup_.isEmpty() && CurrentGroup_ != g)
+        g = CurrentGroup_;
+    ui_.sb_Dodaj->setEnabled(!isReserved(g));
+    if (CurrentStation_) {
+        ui_.sb_Usun->setEnabled(g != kRecentGroup);
+        ui_.sb_Edytuj->setEnabled(ui_.sb_Usun->isEnabled());
+        if (!ui_.tb_Play->isChecked())
+            ShowStatusText(notPlayingText(CurrentStation_->Group() + QStringLiteral(" - ") +
+                                          CurrentStation_->Name()));
+        ui_.tb_Program->setEnabled(!CurrentStation_->Program().isEmpty());
+    } else {
+        ui_.sb_Usun->setEnabled(false);
+        ui_.sb_Edytuj->setEnabled(false);
+    }
+}
+
+void Tf_MainForm::lv_StacjeDblClick() {
+    sb_CancelClick();
+    QTreeWidgetItem* row = ui_.lv_Stacje->currentItem();
+    switch (StationListRows::kindOf(row)) {
+    case Kind::None:
+        return;
+    case Kind::Group:
+        ToggleGroup(row);
+        return;
+    case Kind::Station:
+        CurrentStation_ = stacje_->FindByID(StationListRows::itemOf(row)->IdText.toInt());
+        ui_.tb_Play->setChecked(true);
+        ui_.tb_Stop->setChecked(false);
+        ShowStatusText(QStringLiteral("Trwa łączenie ... (proszę czekać)"));
+        tb_PlayClick();
+        return;
+    }
+}
+
+bool Tf_MainForm::lv_StacjeKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    const bool plain = !(modifiers & (Qt::ControlModifier | Qt::AltModifier));
+    if (key == Qt::Key_Escape && ui_.panel_DodajEdytuj->isVisible()) {
+        sb_CancelClick();
+    } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain && CurrentStation_) {
+        lv_StacjeDblClick();
+    } else if (key == Qt::Key_Delete && plain && ui_.sb_Usun->isEnabled()) {
+        sb_UsunClick();
+    } else if (key == Qt::Key_Space && plain && ui_.sb_Edytuj->isEnabled()) {
+        sb_EdytujClick();
+    } else if (key == Qt::Key_F10) {
+        tb_OprogClick();
+    } else if (key == Qt::Key_D && (modifiers & Qt::ControlModifier) && !CurrentGroup_.isEmpty() &&
+               !isReserved(CurrentGroup_)) {
+        sb_DodajClick();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void Tf_MainForm::keyPressEvent(QKeyEvent* event) {
+    if (!lv_StacjeKeyDown(event->key(), event->modifiers()))
+        QWidget::keyPressEvent(event);
+}
+
+void Tf_MainForm::pm_PozycjePopup() {
+    ui_.Odtwrz1->setEnabled(bool(CurrentStation_));
+    ui_.Edytuj1->setEnabled(CurrentStation_ && !CurrentIsReserved());
+    ui_.Usu1->setEnabled(ui_.Edytuj1->isEnabled());
+    ui_.Dodaj1->setEnabled(!CurrentGroup_.isEmpty() && !isReserved(CurrentGroup_));
+}
+
+void Tf_MainForm::Rozwiwszystkiegrupy1Click() {
+    SetAllGroups(true);
+    SetAllGroups(false);
+}
+
+void Tf_MainForm::Zwiwszystkiegrupy1Click() {
+    SetAllGroups(true);
+}
+
+void Tf_MainForm::sb_ListaClick() {
+    QToolButton* button = ui_.sb_Lista;
+    const QPoint below = button->mapToGlobal(QPoint(0, button->height()));
+    const QScreen* screen = button->screen();
+    const int screenBottom = screen ? screen->geometry().bottom() : below.y() + 1000;
+    const QPoint at = screenBottom - below.y() < 90 ? QPoint(below.x(), below.y() - 108) : below;
+    ui_.pm_Lista->popup(at);
+}
+
+void Tf_MainForm::pm_ListaPopup() {
+    const bool listExists = QFileInfo::exists(opcje_->StationListPath());
+    ui_.Zapiszlistodtwarzania1->setEnabled(listExists);
+    ui_.Eksportujlistdopliku1->setEnabled(listExists);
+}
+
+void Tf_MainForm::Nowalista1Click() {
+    const QString path = opcje_->StationListPath();
+    if (!QFileInfo::exists(path) || ui_.lv_Stacje->topLevelItemCount() == 0)
+        return;
+    if (!deps_.boxes->ask(this, QStringLiteral("UWAGA !!!"),
+                          QStringLiteral(
+                              "Czy jesteś pewien że chcesz usunąć wszystkie pozycje z listy "
+                              "internetowych stacji radiowych - dane te zostaną utracone "
+                              "bezpowrotnie jeżeli wcześniej nie zapisałeś listy w innej "
+                              "lokalizacji lub pod nazwą inną niż domyślna, nadawana przez "
+                              "program ???")))
+        return;
+    NewListFile(path);
+}
+
+void Tf_MainForm::Odwie1Click() {
+    LoadList(opcje_->StationListPath());
+}
+
+void Tf_MainForm::Otwrzlistodtwarzania1Click() {
+    const QString file = deps_.files->openFile(
+        this, QStringLiteral("Otwórz listę internetowych stacji radiowych"), kListFilter);
+    if (file.isEmpty())
+        return;
+    if (!hasIsrExtension(file)) {
+        deps_.boxes->show(this, QStringLiteral("BŁĄD !!!"),
+                          QStringLiteral("Wskazany plik posiada nieprawidłowe rozszerzenie !!!"),
+                          MessageBoxes::Icon::Error);
+        return;
+    }
+    sb_CancelClick();
+    LoadList(file);
+}
+
+void Tf_MainForm::Zapiszlistodtwarzania1Click() {
+    QString name = deps_.files->saveFile(
+        this, QStringLiteral("Zapisz listę internetowych stacji radiowych jako ..."), kListFilter);
+    if (name.isEmpty())
+        return;
+    if (QFileInfo::exists(name) || QFileInfo::exists(name + QStringLiteral(".isr"))) {
+        if (!deps_.boxes->ask(this, QStringLiteral("UWAGA !!!"),
+                              QStringLiteral("We wskazanej lokalizacji znajduje się już plik o "
+                                             "takiej nazwie, czy chcesz zastąpić go teraz ???")))
+            return;
+    }
+    if (!hasIsrExtension(name))
+        name += QStringLiteral(".isr");
+    // A copy made whole first and then put in place: a failed copy leaves the old file.
+    QFile source(opcje_->StationListPath());
+    QSaveFile target(name);
+    const bool ok = source.open(QIODevice::ReadOnly) && target.open(QIODevice::WriteOnly) &&
+                    target.write(source.readAll()) == source.size() && target.commit();
+    if (!ok) {
+        target.cancelWriting();
+        deps_.boxes->show(this, QStringLiteral("BŁĄD !!!"),
+                          QStringLiteral("Nie można zapisać pliku we wskazanej lokalizacji, "
+                                         "upewnij się że masz do tego odpowiednie uprawnienia lub "
+                                         "że zapis w podanej lokalizacji jest możliwy !!!"),
+                          MessageBoxes::Icon::Error);
+    }
+}
+
+} // namespace kalvena
