@@ -1,7 +1,5 @@
 #include "LocalHttpServer.h"
-#include "RecordingMessageBoxes.h"
-#include "ScriptedFileDialogs.h"
-#include "TestEnvironment.h"
+#include "MainWindowFixture.h"
 #include "online/WebAddresses.h"
 #include "platform/AppPaths.h"
 #include "platform/RegistryStore.h"
@@ -43,47 +41,16 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-void setInt(const QString& name, int value) {
-    RegWriteInt(HKEY_CURRENT_USER, kSettingsKey, name, value);
-}
-
 std::optional<RegValue> stored(const QString& name) {
     return RegistryStore(RegistryStore::userFilePath())
         .value(QStringLiteral("HKEY_CURRENT_USER\\") + kSettingsKey, name);
 }
 
-// Marks the program as already installed, so that no first-run warning is shown.
-void markInstalled() {
-    RegWriteString(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("Path"),
-                   AppPaths::executablePath());
+void setInt(const QString& name, int value) {
+    test::MainWindowFixture::setInt(name, value);
 }
 
-struct Start {
-    QStringList arguments;
-    bool tray = false;
-    bool online = false; // only the loopback counts as reachable unless set
-};
-
-std::unique_ptr<Tf_MainForm> create(test::RecordingMessageBoxes& boxes, const Start& start = {}) {
-    static test::ScriptedFileDialogs files; // no dialog is opened in these tests
-    MainFormDependencies deps;
-    deps.boxes = &boxes;
-    deps.files = &files;
-    deps.arguments = start.arguments;
-    deps.desktopHasTray = start.tray;
-    const bool online = start.online;
-    deps.isReachable = [online](const QUrl& url) {
-        return online || url.host() == QStringLiteral("127.0.0.1");
-    };
-    return std::make_unique<Tf_MainForm>(deps);
-}
-
-// Shows the window and waits until its first showing's work is done.
-bool showAndSettle(Tf_MainForm& form, int timeoutMs = 30000) {
-    QSignalSpy finished(&form, &Tf_MainForm::firstShowFinished);
-    form.show();
-    return form.FirstShowDone() || finished.wait(timeoutMs);
-}
+using Options = test::MainWindowFixture::Options;
 
 } // namespace
 
@@ -94,11 +61,9 @@ private slots:
     void cleanup() { QFile::remove(programList()); }
 
     void layoutKeepsTheSizesOthersRelyOn() {
-        test::TestEnvironment env;
-        markInstalled();
+        test::MainWindowFixture f;
         setInt(QStringLiteral("MinimizeToTry"), 0); // keeps the first showing's work for later
-        test::RecordingMessageBoxes boxes;
-        auto form = create(boxes);
+        auto* form = &f.create(Options{{}, false, false, true, false});
         auto& ui = form->ui();
         QCOMPARE(ui.pnl_ScrollText->height(), 17);
         QCOMPARE(ui.gb_Wizualizator->height(), 60);
@@ -175,10 +140,9 @@ private slots:
     }
 
     void firstStartOfflineCreatesAnEmptyListBesideTheProgram() {
-        test::TestEnvironment env;
-        test::RecordingMessageBoxes boxes;
-        auto form = create(boxes);
-        QVERIFY(showAndSettle(*form));
+        test::MainWindowFixture f;
+        auto* form = &f.create(Options{{}, false, false, true, false});
+        QVERIFY(f.showAndSettle());
         QVERIFY(QFile::exists(programList()));
         QCOMPARE(form->Stacje().FileName(), programList());
         QCOMPARE(form->Stacje().Count(), 0);
@@ -193,15 +157,13 @@ private slots:
     }
 
     void onlineStartFetchesTheMakersDefaultList() {
-        test::TestEnvironment env;
-        markInstalled();
+        test::MainWindowFixture f;
         test::LocalHttpServer server;
         server.serve("/files/stacje.isr", {200, "application/xml", kTwoStations});
         RegWriteString(HKEY_CURRENT_USER, kAddressesKey, QStringLiteral("DefaultStationList"),
                        server.url("/files/stacje.isr"));
-        test::RecordingMessageBoxes boxes;
-        auto form = create(boxes);
-        QVERIFY(showAndSettle(*form));
+        auto* form = &f.create(Options{{}, false, false, true, false});
+        QVERIFY(f.showAndSettle());
         QCOMPARE(server.requestCount("/files/stacje.isr"), 1);
         QCOMPARE(form->Stacje().Count(), 2);
         QCOMPARE(form->Stacje().FileName(), programList());
@@ -221,8 +183,7 @@ private slots:
     void aFailedDefaultListDownloadLeavesAnEmptyValidList() {
         QFETCH(int, status);
         QFETCH(int, fault);
-        test::TestEnvironment env;
-        markInstalled();
+        test::MainWindowFixture f;
         test::LocalHttpServer server;
         const QByteArray body =
             fault < 0 ? QByteArray("<html><body>Strona<br></body></html>") : kTwoStations;
@@ -231,9 +192,8 @@ private slots:
                                                      : test::LocalHttpServer::Fault(fault)});
         RegWriteString(HKEY_CURRENT_USER, kAddressesKey, QStringLiteral("DefaultStationList"),
                        server.url("/files/stacje.isr"));
-        test::RecordingMessageBoxes boxes;
-        auto form = create(boxes);
-        QVERIFY(showAndSettle(*form, 40000));
+        auto* form = &f.create(Options{{}, false, false, true, false});
+        QVERIFY(f.showAndSettle(40000));
         QCOMPARE(form->Stacje().Count(), 0);
         QFile list(programList());
         QVERIFY(list.open(QIODevice::ReadOnly));
@@ -245,15 +205,13 @@ private slots:
     }
 
     void windowStaysResponsiveWhileTheDefaultListDownloads() {
-        test::TestEnvironment env;
-        markInstalled();
+        test::MainWindowFixture f;
         test::LocalHttpServer server;
         server.serve("/files/stacje.isr", {200, "application/xml", kTwoStations,
                                            test::LocalHttpServer::Fault::NeverAnswer});
         RegWriteString(HKEY_CURRENT_USER, kAddressesKey, QStringLiteral("DefaultStationList"),
                        server.url("/files/stacje.isr"));
-        test::RecordingMessageBoxes boxes;
-        auto form = create(boxes);
+        auto* form = &f.create(Options{{}, false, false, true, false});
         form->show();
         QVERIFY(!form->FirstShowDone());
         // The event loop keeps turning: the band moves while the download waits.
@@ -262,16 +220,15 @@ private slots:
     }
 
     void listNamedOnTheCommandLineIsOpenedInsteadOfTheRemembered() {
-        test::TestEnvironment env;
-        markInstalled();
+        test::MainWindowFixture f;
+        auto& env = f.env;
         const QString remembered = env.home() + QStringLiteral("/pamiętana.isr");
         const QString named = env.home() + QStringLiteral("/z linii poleceń.isr");
         writeFile(remembered, "<list/>");
         writeFile(named, kTwoStations);
         RegWriteString(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("DefStatLst"), remembered);
-        test::RecordingMessageBoxes boxes;
-        auto form = create(boxes, {{named}});
-        QVERIFY(showAndSettle(*form));
+        auto* form = &f.create(Options{{named}, false, false, true, false});
+        QVERIFY(f.showAndSettle());
         QCOMPARE(form->Stacje().FileName(), named);
         QCOMPARE(form->Stacje().Count(), 2);
         QCOMPARE(form->Opcje().DefStatLst(), named);
@@ -290,16 +247,16 @@ private slots:
     void firstRunIsRecognisedAndMarked() {
         QFETCH(QString, storedPath);
         QFETCH(bool, firstRun);
-        test::TestEnvironment env;
+        test::MainWindowFixture f;
+        auto& env = f.env;
         if (storedPath == u"#")
             setInt(QStringLiteral("Path"), 5);
         else if (storedPath != u"-")
             RegWriteString(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("Path"),
                            storedPath.isEmpty() ? AppPaths::executablePath() : storedPath);
-        test::RecordingMessageBoxes boxes;
-        auto form = create(boxes);
+        f.create(Options{{}, false, false, false, false});
         const auto warnings =
-            std::count_if(boxes.boxes.begin(), boxes.boxes.end(), [](const auto& b) {
+            std::count_if(f.boxes.boxes.begin(), f.boxes.boxes.end(), [](const auto& b) {
                 return b.caption == QStringLiteral("UWAGA !!!") &&
                        b.text.startsWith(QStringLiteral("UWAGA. Programy odtwarzające radio przez "
                                                         "Internet ZUŻYWAJĄ TRANSFER.\n")) &&
@@ -331,18 +288,17 @@ private slots:
     void withTrayAndMinimiseToTrayTheFirstShowRunsOnceDuringCreation() {
         QFETCH(bool, minimizeToTray);
         QFETCH(bool, doneInCreation);
-        test::TestEnvironment env;
-        markInstalled();
+        test::MainWindowFixture f;
+        auto& env = f.env;
         const QString list = env.home() + QStringLiteral("/lista.isr");
         writeFile(list, kTwoStations);
         RegWriteString(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("DefStatLst"), list);
         setInt(QStringLiteral("MinimizeToTry"), minimizeToTray);
-        test::RecordingMessageBoxes boxes;
-        auto form = create(boxes, {{}, true});
+        auto* form = &f.create(Options{{}, true, false, true, false});
         QCOMPARE(form->FirstShowDone(), doneInCreation);
         QCOMPARE(form->Stacje().Count(), doneInCreation ? 2 : 0);
         writeFile(list, "<list/>"); // a second first-show would load this
-        QVERIFY(showAndSettle(*form));
+        QVERIFY(f.showAndSettle());
         QCOMPARE(form->Stacje().Count(), doneInCreation ? 2 : 0);
     }
 
@@ -361,24 +317,20 @@ private slots:
         QFETCH(int, autoMinimize);
         QFETCH(bool, trayAvailable);
         QFETCH(bool, windowShown);
-        test::TestEnvironment env;
-        markInstalled();
+        test::MainWindowFixture f;
         setInt(QStringLiteral("ShowTrayIcon"), showTray);
         setInt(QStringLiteral("AutoMinimize"), autoMinimize);
-        test::RecordingMessageBoxes boxes;
-        auto form = create(boxes, {{}, trayAvailable});
+        auto* form = &f.create(Options{{}, trayAvailable, false, true, false});
         QCOMPARE(form->TrayIconStartup(), windowShown);
         QCOMPARE(form->Tray().IconVisible(), showTray == 1 && trayAvailable);
     }
 
     void closeToTrayHidesAndZamknijEnds() {
-        test::TestEnvironment env;
-        markInstalled();
+        test::MainWindowFixture f;
         setInt(QStringLiteral("CloseToTry"), 1);
-        test::RecordingMessageBoxes boxes;
-        auto form = create(boxes, {{}, true});
-        QVERIFY(showAndSettle(*form));
-        QSignalSpy closed(form.get(), &Tf_MainForm::closed);
+        auto* form = &f.create(Options{{}, true, false, true, false});
+        QVERIFY(f.showAndSettle());
+        QSignalSpy closed(form, &Tf_MainForm::closed);
         QVERIFY(!form->close());
         QVERIFY(!form->isVisible());
         QCOMPARE(closed.count(), 0);
@@ -394,16 +346,14 @@ private slots:
     }
 
     void sessionEndClosesWithoutAQuestion() {
-        test::TestEnvironment env;
-        markInstalled();
+        test::MainWindowFixture f;
         setInt(QStringLiteral("CloseToTry"), 1);
-        test::RecordingMessageBoxes boxes;
-        auto form = create(boxes, {{}, true});
-        QVERIFY(showAndSettle(*form));
-        QSignalSpy closed(form.get(), &Tf_MainForm::closed);
+        auto* form = &f.create(Options{{}, true, false, true, false});
+        QVERIFY(f.showAndSettle());
+        QSignalSpy closed(form, &Tf_MainForm::closed);
         form->EndSession();
         QCOMPARE(closed.count(), 1);
-        QVERIFY(boxes.boxes.isEmpty());
+        QVERIFY(f.boxes.boxes.isEmpty());
         QVERIFY(stored(QStringLiteral("Volume")).has_value()); // the settings were written
     }
 
@@ -421,19 +371,17 @@ private slots:
         QFETCH(int, showViz);
         QFETCH(int, minHeight);
         QFETCH(int, maxHeight);
-        test::TestEnvironment env;
-        markInstalled();
+        test::MainWindowFixture f;
         setInt(QStringLiteral("ShowList"), showList);
         setInt(QStringLiteral("ShowWizualization"), showViz);
         setInt(QStringLiteral("BackColor"), 255);
         setInt(QStringLiteral("MinimizeToTry"), 0); // the first showing waits for show()
-        test::RecordingMessageBoxes boxes;
-        auto form = create(boxes);
+        auto* form = &f.create(Options{{}, false, false, true, false});
         if (maxHeight > 0)
             QCOMPARE(form->maximumHeight(), maxHeight);
         QCOMPARE(form->ui().tb_PlayList->isChecked(), showList == 1);
         QCOMPARE(form->ui().tb_Wizualizator->isChecked(), showViz == 1);
-        QVERIFY(showAndSettle(*form));
+        QVERIFY(f.showAndSettle());
         if (maxHeight < 0) {
             QCOMPARE(form->minimumHeight(), minHeight);
             QVERIFY(form->maximumHeight() >= 600);

@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
     }
     KalvenaApplication app(argc, argv);
     test::TestEnvironment env;
-    RegWriteString(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("Path"), AppPaths::executablePath());
+    RegWriteString(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("Path"),
+                   AppPaths::executablePath());
     RegWriteInt(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("MinimizeToTry"), 0);
     QtMessageBoxes boxes;
     QtFileDialogs files;
@@ -30,7 +31,9 @@ int main(int argc, char** argv) {
     deps.boxes = &boxes;
     deps.files = &files;
     deps.arguments = {QString::fromLocal8Bit(argv[1])};
-    deps.isReachable = [](const QUrl&) { return false; };
+    deps.isReachable = [](const QUrl&) {
+        return false;
+    };
     Tf_MainForm form(deps);
     form.show();
     const QString out = QString::fromLocal8Bit(argv[2]);

@@ -1,0 +1,43 @@
+#pragma once
+// The real main window in a private home, with message boxes and file dialogs that the
+// test answers and web pages that are recorded instead of opened.
+
+#include "RecordingMessageBoxes.h"
+#include "ScriptedFileDialogs.h"
+#include "TestEnvironment.h"
+#include "shell/Tf_MainForm.h"
+
+#include <QList>
+#include <QUrl>
+#include <memory>
+
+namespace kalvena::test {
+
+class MainWindowFixture {
+public:
+    struct Options {
+        QStringList arguments;
+        bool tray = false;
+        bool online = false;        // else only loopback addresses count as reachable
+        bool installed = true;      // else this start is the program's first
+        bool firstShowLater = true; // keep the first showing's work for show()
+    };
+
+    MainWindowFixture() = default;
+    Tf_MainForm& create(const Options& options);
+    Tf_MainForm& create() { return create(Options{}); }
+    // Shows the window and waits until its first showing's work is done.
+    bool showAndSettle(int timeoutMs = 30000);
+    // Writes a list file into the home folder and makes it the remembered list.
+    QString rememberList(const QString& name, const QByteArray& contents);
+    static void setInt(const QString& name, int value);
+    static void setString(const QString& name, const QString& value);
+
+    TestEnvironment env;
+    RecordingMessageBoxes boxes;
+    ScriptedFileDialogs files;
+    QList<QUrl> opened;
+    std::unique_ptr<Tf_MainForm> form;
+};
+
+} // namespace kalvena::test
