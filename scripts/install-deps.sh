@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libkissfft-dev
   lame ffmpeg pulseaudio pulseaudio-utils icecast2
   xvfb xauth dbus dbus-x11 python3
-  appstream desktop-file-utils shared-mime-info xdg-utils
+  appstream desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
   clang libclang-rt-14-dev
 )
 

@@ -1,13 +1,12 @@
 // The main window's station list: building the view from the container, groups opening
 // and closing, the current selection, the list's keys and menus, and the list file
 // commands.
-#include "shell/Tf_MainForm.h"
-
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
 #include "presentation/TitleBand.h"
 #include "settings/TOpcje.h"
 #include "shell/KalvenaApplication.h"
+#include "shell/Tf_MainForm.h"
 #include "shell/WindowCaption.h"
 #include "stations/TStacje.h"
 #include "stations/TextCompare.h"
@@ -184,8 +183,8 @@ bool Tf_MainForm::CurrentIsReserved() const {
 
 void Tf_MainForm::UpdateCaption() {
     const int n = stacje_->Count();
-    setWindowTitle(WindowCaption(n, QFileInfo::exists(opcje_->StationListPath()),
-                                 opcje_->StationListName()));
+    setWindowTitle(
+        WindowCaption(n, QFileInfo::exists(opcje_->StationListPath()), opcje_->StationListName()));
     if (n == 0 && band_->Text() == QStringLiteral("(wybierz stację z listy)"))
         ShowStatusText(QStringLiteral("lista stacji jest pusta, kliknij na przycisk DODAJ aby "
                                       "dodać nową pozycję do listy)"));
@@ -327,13 +326,13 @@ void Tf_MainForm::Nowalista1Click() {
     const QString path = opcje_->StationListPath();
     if (!QFileInfo::exists(path) || ui_.lv_Stacje->topLevelItemCount() == 0)
         return;
-    if (!deps_.boxes->ask(this, QStringLiteral("UWAGA !!!"),
-                          QStringLiteral(
-                              "Czy jesteś pewien że chcesz usunąć wszystkie pozycje z listy "
-                              "internetowych stacji radiowych - dane te zostaną utracone "
-                              "bezpowrotnie jeżeli wcześniej nie zapisałeś listy w innej "
-                              "lokalizacji lub pod nazwą inną niż domyślna, nadawana przez "
-                              "program ???")))
+    if (!deps_.boxes->ask(
+            this, QStringLiteral("UWAGA !!!"),
+            QStringLiteral("Czy jesteś pewien że chcesz usunąć wszystkie pozycje z listy "
+                           "internetowych stacji radiowych - dane te zostaną utracone "
+                           "bezpowrotnie jeżeli wcześniej nie zapisałeś listy w innej "
+                           "lokalizacji lub pod nazwą inną niż domyślna, nadawana przez "
+                           "program ???")))
         return;
     NewListFile(path);
 }

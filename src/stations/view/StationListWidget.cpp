@@ -5,7 +5,8 @@
 
 namespace kalvena {
 
-StationListWidget::StationListWidget(QWidget* parent) : QTreeWidget(parent) {}
+StationListWidget::StationListWidget(QWidget* parent) : QTreeWidget(parent) {
+}
 
 QRect StationListWidget::iconRect(QTreeWidgetItem* row) const {
     if (!row || row->icon(0).isNull())
