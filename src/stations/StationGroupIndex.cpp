@@ -8,21 +8,29 @@ void StationGroupIndex::rebuild(const QList<StationPtr>& stations) {
     names_.clear();
     slotOfKey_.clear();
     members_.clear();
-    for (const StationPtr& station : stations) {
-        const QString& key = station->groupKey();
+    for (qsizetype i = 0; i < stations.size(); ++i) {
+        const TStacja& station = *stations[i];
+        const QString& key = station.groupKey();
         auto it = slotOfKey_.constFind(key);
         if (it == slotOfKey_.cend()) {
             it = slotOfKey_.insert(key, members_.size());
-            names_.append(station->Group());
-            members_.append(QList<StationPtr>{});
+            names_.append(station.Group());
+            members_.append(QList<qsizetype>{});
         }
-        members_[*it].append(station);
+        members_[*it].append(i);
     }
 }
 
-QList<StationPtr> StationGroupIndex::stationsOf(const QString& group) const {
+QList<StationPtr> StationGroupIndex::stationsOf(const QString& group,
+                                                const QList<StationPtr>& stations) const {
+    QList<StationPtr> out;
     const auto it = slotOfKey_.constFind(TextCompare::foldKey(group));
-    return it == slotOfKey_.cend() ? QList<StationPtr>{} : members_[*it];
+    if (it == slotOfKey_.cend())
+        return out;
+    out.reserve(members_[*it].size());
+    for (qsizetype i : members_[*it])
+        out.append(stations[i]);
+    return out;
 }
 
 } // namespace kalvena

@@ -143,7 +143,7 @@ QStringList TStacje::EditableGroupNames() const {
 }
 
 QList<StationPtr> TStacje::StationsOfGroup(const QString& group) const {
-    return index().stationsOf(group);
+    return index().stationsOf(group, Stations_);
 }
 
 bool TStacje::ExistsInGroup(const QString& name, const QString& group) const {

@@ -295,11 +295,12 @@ private slots:
         b.add("G", "A");
         b.add("G", "B");
         b.start("G", "A");
+        b.start("G", "C");
 
         b.list.Add(b.list.Stations().first().get());
         QCOMPARE(names(b.list.Stations()), QStringList({"B", "A"}));
-        b.list.AddToRecent(b.list.Recent().first().get());
-        QCOMPARE(names(b.list.Recent()), QStringList({"A"}));
+        b.list.AddToRecent(b.list.Recent().last().get()); // not the default station
+        QCOMPARE(names(b.list.Recent()), QStringList({"A", "C"}));
 
         const StationPtr current = b.list.Stations().first();
         const StationPtr recent = b.list.Recent().first();
