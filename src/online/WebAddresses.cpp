@@ -37,6 +37,10 @@ constexpr Row kRows[] = {
     {WebAddress::Directory8, "Directory8", "https://tunein.com/"},
     {WebAddress::Directory9, "Directory9", "https://mytuner-radio.com/pl/"},
     {WebAddress::Directory10, "Directory10", "https://www.radiopolska.pl/"},
+    {WebAddress::HomePage, "HomePage", "https://www.velmoor.pl/"},
+    {WebAddress::AllPrograms, "AllPrograms", "https://www.velmoor.pl/programy/"},
+    {WebAddress::Donations, "Donations", "https://www.velmoor.pl/wsparcie/"},
+    {WebAddress::AuthorProfile, "AuthorProfile", "https://www.goldenline.pl/velmoor/"},
 };
 
 constexpr bool rowsFollowTheEnum() {

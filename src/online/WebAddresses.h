@@ -29,6 +29,10 @@ enum class WebAddress {
     Directory8,
     Directory9,
     Directory10,
+    HomePage,      // the maker's home page, unless the update file names another
+    AllPrograms,   // the maker's page listing all its programs
+    Donations,     // the maker's donations page
+    AuthorProfile, // the author's profile on a professional network
 };
 
 inline const QString kAddressesKey = QStringLiteral("Software\\Velmoor\\Kalvena\\Adresy");
