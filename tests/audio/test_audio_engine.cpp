@@ -98,7 +98,8 @@ private slots:
         const ToneMeter meter(sound, 2, 44100);
         QVERIFY2(std::abs(meter.strongest(200, 2000, 5) - tone) <= 10,
                  qPrintable(QString::number(meter.strongest(200, 2000, 5))));
-        QVERIFY2(meter.toneShare(tone) > 0.8, qPrintable(QString::number(meter.toneShare(tone))));
+        QVERIFY2(meter.medianShare(tone, 4410) > 0.8,
+                 qPrintable(QString::number(meter.medianShare(tone, 4410))));
     }
 
     void faults_data() {

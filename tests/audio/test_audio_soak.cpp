@@ -56,8 +56,8 @@ private slots:
         const auto decoded = engine.filePosition(stream, FilePosition::Current);
         qInfo("stream time 600 s: %llu bytes decoded, %d titles, RSS %ld KiB at 1 min, "
               "%ld KiB at 10 min, peak %ld KiB",
-              static_cast<unsigned long long>(decoded), titles.load(), atOneMinute,
-              atTenMinutes, peak);
+              static_cast<unsigned long long>(decoded), titles.load(), atOneMinute, atTenMinutes,
+              peak);
         QVERIFY(decoded > 600ull * 16000 * 9 / 10); // it really played ten minutes of 128 kbit/s
         QVERIFY(titles > 30);
         QVERIFY2(atTenMinutes - atOneMinute < 4096,

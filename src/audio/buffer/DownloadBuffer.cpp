@@ -5,7 +5,8 @@
 
 namespace kalvena::audio {
 
-DownloadBuffer::DownloadBuffer(std::size_t capacity) : ring_(std::max<std::size_t>(capacity, 1)) {
+DownloadBuffer::DownloadBuffer(std::size_t capacity)
+    : ring_(std::max<std::size_t>(capacity, 1)), capacity_(ring_.size()) {
 }
 
 void DownloadBuffer::changedLocked() {
@@ -16,11 +17,11 @@ void DownloadBuffer::changedLocked() {
 bool DownloadBuffer::write(const char* data, std::size_t size) {
     std::unique_lock lock(mutex_);
     while (size > 0) {
-        changed_.wait(lock, [&] { return aborted_ || size_ < ring_.size(); });
+        changed_.wait(lock, [&] { return aborted_ || size_ < capacity_; });
         if (aborted_)
             return false;
         const std::size_t tail = (head_ + size_) % ring_.size();
-        const std::size_t n = std::min({size, ring_.size() - size_, ring_.size() - tail});
+        const std::size_t n = std::min({size, capacity_ - size_, ring_.size() - tail});
         std::memcpy(ring_.data() + tail, data, n);
         size_ += n;
         written_ += n;
@@ -45,6 +46,8 @@ std::size_t DownloadBuffer::read(char* out, std::size_t max) {
         done += n;
     }
     consumed_ += done;
+    if (ring_.size() > capacity_ && size_ <= capacity_)
+        resizeLocked(capacity_);
     if (done > 0)
         changedLocked();
     return done;
@@ -64,18 +67,24 @@ void DownloadBuffer::abort() {
 
 void DownloadBuffer::setCapacity(std::size_t capacity) {
     std::lock_guard lock(mutex_);
-    capacity = std::max<std::size_t>({capacity, size_, 1});
-    std::vector<char> ring(capacity);
+    capacity_ = std::max<std::size_t>(capacity, 1);
+    resizeLocked(std::max(capacity_, size_));
+    changedLocked();
+}
+
+void DownloadBuffer::resizeLocked(std::size_t size) {
+    if (size == ring_.size())
+        return;
+    std::vector<char> ring(size);
     for (std::size_t i = 0; i < size_; ++i)
         ring[i] = ring_[(head_ + i) % ring_.size()];
     ring_.swap(ring);
     head_ = 0;
-    changedLocked();
 }
 
 DownloadBuffer::Snapshot DownloadBuffer::snapshot() const {
     std::lock_guard lock(mutex_);
-    return {written_, consumed_, ring_.size(), finished_, aborted_, generation_};
+    return {written_, consumed_, std::max(capacity_, size_), finished_, aborted_, generation_};
 }
 
 std::uint64_t DownloadBuffer::waitChange(std::uint64_t seen,

@@ -26,13 +26,14 @@ public:
     // The writer is done (the connection closed); readers get what is left, then 0.
     void finish();
     void abort();
-    // Grows or shrinks the ring; never below what it holds now.
+    // Grows or shrinks the buffer. Bytes beyond a smaller size stay until they are read;
+    // until then the buffer reports the size it really holds.
     void setCapacity(std::size_t capacity);
 
     struct Snapshot {
         std::uint64_t written = 0;  // bytes ever written
         std::uint64_t consumed = 0; // bytes ever read
-        std::size_t capacity = 0;
+        std::size_t capacity = 0;   // never less than written - consumed
         bool finished = false;
         bool aborted = false;
         std::uint64_t generation = 0; // grows on every change
@@ -43,10 +44,12 @@ public:
 
 private:
     void changedLocked();
+    void resizeLocked(std::size_t size);
 
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
-    std::vector<char> ring_;
+    std::vector<char> ring_; // may be larger than capacity_ after a shrink
+    std::size_t capacity_ = 0;
     std::size_t head_ = 0; // index of the oldest byte
     std::size_t size_ = 0;
     std::uint64_t written_ = 0;

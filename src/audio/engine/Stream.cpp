@@ -8,7 +8,8 @@
 namespace kalvena::audio {
 
 namespace {
-constexpr std::size_t kProbeBufferBytes = 64 * 1024;
+// Enough for any probe to see its first frames; resized once the bit rate is known.
+constexpr std::size_t kProbeBufferBytes = 16 * 1024;
 constexpr long kFallbackBitRate = 128000;
 constexpr std::size_t kMinBufferBytes = 16 * 1024;
 constexpr std::size_t kMaxBufferBytes = 16 * 1024 * 1024;
@@ -209,6 +210,7 @@ void Stream::startPlaying() {
         return;
     ramp_.reset(0.0f); // a short fade-in: starting mid-waveform would click
     waitingForPrebuffer_ = true;
+    stalled_ = true; // until the first block with sound
     playing_ = true;
 }
 

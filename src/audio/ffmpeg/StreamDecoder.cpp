@@ -10,8 +10,12 @@ extern "C" {
 namespace kalvena::audio {
 
 namespace {
-constexpr int kIoBufferSize = 32 * 1024;
+// Small reads keep the network buffer's positions close to what has really been decoded.
+constexpr int kIoBufferSize = 4 * 1024;
 constexpr int kMaxProbeBytes = 128 * 1024;
+// A radio stream's parameters show in its first frames; analysing seconds of it would only
+// delay the start and take that much out of the network buffer.
+constexpr std::int64_t kMaxAnalyzeDuration = AV_TIME_BASE / 2;
 // Below this FFmpeg is guessing (a stray sync word in noise), and we call it not audio.
 constexpr int kMinProbeScore = AVPROBE_SCORE_RETRY;
 
@@ -101,6 +105,7 @@ AudioError StreamDecoder::open(Reader reader) {
     ctx->flags |= AVFMT_FLAG_CUSTOM_IO;
     ctx->interrupt_callback = {&StreamDecoder::interrupt, this};
     ctx->probesize = kMaxProbeBytes;
+    ctx->max_analyze_duration = kMaxAnalyzeDuration;
     const int result = avformat_open_input(&ctx, "", input, nullptr);
     if (result < 0)
         return stop_ ? AudioError::Aborted : AudioError::NotAudio;
