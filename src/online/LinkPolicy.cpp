@@ -4,8 +4,9 @@ namespace kalvena::LinkPolicy {
 
 namespace {
 
+// Tolerant, as an address bar is: a blank or a '|' in a typed link gets encoded.
 QUrl parsed(const QString& text) {
-    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    const QUrl url(text.trimmed(), QUrl::TolerantMode);
     return url.isValid() ? url : QUrl();
 }
 

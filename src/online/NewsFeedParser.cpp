@@ -24,10 +24,10 @@ public:
             if (!xml_.isStartElement())
                 continue;
             sawRoot = true;
-            if (xml_.qualifiedName() == u"rss" && readRss(feed.channelChildren))
-                feed.outcome = Outcome::Parsed;
-            else
+            if (xml_.qualifiedName() != u"rss")
                 skipElement();
+            else if (readRss(feed.channelChildren))
+                feed.outcome = Outcome::Parsed;
         }
         if (!sawRoot)
             feed.outcome = Outcome::Unusable;

@@ -33,6 +33,11 @@ OnlineServices::~OnlineServices() {
         d->abort();
 }
 
+void OnlineServices::setTimeoutMs(int updateAndFeed, int stationList) {
+    timeoutMs_ = updateAndFeed;
+    stationListTimeoutMs_ = stationList;
+}
+
 QString OnlineServices::privateFile(const QString& name) {
     if (!folder_) {
         folder_ =
@@ -64,7 +69,7 @@ void OnlineServices::FetchVersionInfo() {
     if (version_->isRunning())
         return;
     startDownload(version_, WebAddressOf(WebAddress::UpdateInfo), privateFile(kUpdateFileName),
-                  kTimeoutMs);
+                  timeoutMs_);
 }
 
 void OnlineServices::DownloadVersionInfo() {
@@ -96,7 +101,7 @@ void OnlineServices::FetchNewsFeed() {
     if (feed_->isRunning())
         return;
     startDownload(feed_, WebAddressOf(WebAddress::NewsFeed), privateFile(kFeedFileName),
-                  kTimeoutMs);
+                  timeoutMs_);
 }
 
 bool OnlineServices::NewsFetchRunning() const {
@@ -113,7 +118,7 @@ void OnlineServices::FetchStationList(const QString& target) {
         return;
     stationListTarget_ = target;
     startDownload(stationList_, WebAddressOf(WebAddress::DefaultStationList),
-                  privateFile(kStationListFileName), kStationListTimeoutMs);
+                  privateFile(kStationListFileName), stationListTimeoutMs_);
 }
 
 void OnlineServices::onStationListDownloaded(bool ok) {
@@ -122,9 +127,12 @@ void OnlineServices::onStationListDownloaded(bool ok) {
     if (ok) {
         try {
             const QByteArray bytes = IsrFile::read(downloaded);
-            IsrReader::parse(bytes, QString()); // only a readable list may replace the old
-            IsrFile::write(stationListTarget_, bytes);
-            replaced = true;
+            // Only a list with stations may replace the old one: a web page in place of
+            // the file reads as a list without any.
+            if (!IsrReader::parse(bytes, QString()).groups.isEmpty()) {
+                IsrFile::write(stationListTarget_, bytes);
+                replaced = true;
+            }
         } catch (const StationListError&) {
             // the old list stays as it was
         }

@@ -33,6 +33,9 @@ public:
     static inline const QString kUpdateFileName = QStringLiteral("dane.ini");
     static inline const QString kFeedFileName = QStringLiteral("moje_programy_rss.xml");
 
+    // Time-outs of every download from now on (tests shorten them).
+    void setTimeoutMs(int updateAndFeed, int stationList);
+
     UpdateInfo& Update() { return update_; }
     NewsFeed& News() { return news_; }
 
@@ -76,6 +79,8 @@ private:
     Downloader* version_;
     Downloader* feed_;
     Downloader* stationList_;
+    int timeoutMs_ = kTimeoutMs;
+    int stationListTimeoutMs_ = kStationListTimeoutMs;
     bool reportWaiting_ = false;
     QString stationListTarget_;
 };
