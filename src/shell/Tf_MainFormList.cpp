@@ -150,30 +150,59 @@ void Tf_MainForm::AddGroupRow(TGroupItem* group, bool atTop) {
 }
 
 void Tf_MainForm::ApplyGroupStates() {
-    // Backwards, so that the rows still to visit keep their places.
+    // Every group row gets the state it was made with. Done as one rewrite of all rows, so
+    // that a list of thousands of open groups is one change of the view, not one per group.
     QTreeWidget* view = ui_.lv_Stacje;
-    for (int i = view->topLevelItemCount() - 1; i >= 0; --i) {
-        if (TGroupItem* group = StationListRows::groupOf(view->topLevelItem(i))) {
-            if (group->Expanded())
-                group->Expand(true);
-            else
-                group->Collapse(true);
+    const QList<QTreeWidgetItem*> before = view->invisibleRootItem()->takeChildren();
+    QList<QTreeWidgetItem*> after;
+    after.reserve(before.size());
+    for (QTreeWidgetItem* row : before) {
+        TGroupItem* group = StationListRows::groupOf(row);
+        if (!group) {
+            if (StationListRows::kindOf(row) == Kind::Station) {
+                delete row; // made again below for the open groups
+                continue;
+            }
+            after.append(row);
+            continue;
         }
+        after.append(row);
+        group->setShownState(group->Expanded());
+        if (group->Expanded())
+            after.append(group->makeStationRows());
     }
+    view->addTopLevelItems(after);
 }
 
 void Tf_MainForm::SetAllGroups(bool collapse) {
     QTreeWidget* view = ui_.lv_Stacje;
-    int i = 0;
-    while (i < view->topLevelItemCount()) {
-        const int before = view->topLevelItemCount();
-        if (TGroupItem* group = StationListRows::groupOf(view->topLevelItem(i))) {
-            if (collapse)
-                group->Collapse(false);
-            else
-                group->Expand(false);
+    if (collapse) {
+        // Closing every group leaves exactly the group rows: one rewrite of the view. A
+        // current group row stays current, as it would if its neighbours closed one by one.
+        QTreeWidgetItem* current = view->currentItem();
+        if (StationListRows::kindOf(current) != Kind::Group)
+            current = nullptr;
+        const QList<QTreeWidgetItem*> before = view->invisibleRootItem()->takeChildren();
+        QList<QTreeWidgetItem*> after;
+        for (QTreeWidgetItem* row : before) {
+            if (StationListRows::kindOf(row) == Kind::Station) {
+                delete row;
+                continue;
+            }
+            if (TGroupItem* group = StationListRows::groupOf(row))
+                group->setShownState(false);
+            after.append(row);
         }
-        i = view->topLevelItemCount() != before ? 0 : i + 1;
+        view->addTopLevelItems(after);
+        if (current)
+            view->setCurrentItem(current);
+        return;
+    }
+    // Opening a group moves the rows after it but never changes the groups before it, so
+    // one pass over the rows reaches every group once.
+    for (int i = 0; i < view->topLevelItemCount(); ++i) {
+        if (TGroupItem* group = StationListRows::groupOf(view->topLevelItem(i)))
+            group->Expand(false);
     }
 }
 

@@ -292,8 +292,11 @@ private slots:
         QCOMPARE(w.view()->topLevelItemCount(), 6 + 9);
         w.form().ui().Rozwiwszystkiegrupy1->trigger(); // again: still every row once
         QCOMPARE(w.view()->topLevelItemCount(), 6 + 9);
+        w.select(QStringLiteral("beta"));
         w.form().ui().Zwiwszystkiegrupy1->trigger();
         QCOMPARE(w.view()->topLevelItemCount(), 6);
+        QCOMPARE(w.view()->currentItem()->text(0), QStringLiteral("beta")); // still chosen
+        QCOMPARE(w.form().CurrentGroup(), QStringLiteral("beta"));
     }
 
     void enterPlaysTheSelectedStation() {

@@ -28,9 +28,9 @@ int TGroupItem::rowIndex() const {
     return view ? view->indexOfTopLevelItem(ListItem_) : -1;
 }
 
-int TGroupItem::stationRowsBelow() const {
+int TGroupItem::stationRowsBelow(int groupRow) const {
     QTreeWidget* view = ListItem_->treeWidget();
-    const int first = rowIndex() + 1;
+    const int first = groupRow + 1;
     int n = 0;
     while (first + n < view->topLevelItemCount() &&
            StationListRows::kindOf(view->topLevelItem(first + n)) == Kind::Station)
@@ -43,13 +43,22 @@ void TGroupItem::Expand(bool force) {
         return;
     if (!ListItem_ || !ListItem_->treeWidget())
         return;
-    StationListRows::setGroupImage(ListItem_, 0);
-    Expanded_ = true;
+    setShownState(true);
+    ListItem_->treeWidget()->insertTopLevelItems(rowIndex() + 1, makeStationRows());
+}
+
+QList<QTreeWidgetItem*> TGroupItem::makeStationRows() const {
     QList<QTreeWidgetItem*> rows;
     rows.reserve(Items_.size());
     for (const TItem& item : Items_)
         rows.append(StationListRows::makeStationRow(item));
-    ListItem_->treeWidget()->insertTopLevelItems(rowIndex() + 1, rows);
+    return rows;
+}
+
+void TGroupItem::setShownState(bool expanded) {
+    Expanded_ = expanded;
+    if (ListItem_)
+        StationListRows::setGroupImage(ListItem_, expanded ? 0 : 1);
 }
 
 void TGroupItem::Collapse(bool force) {
@@ -57,11 +66,11 @@ void TGroupItem::Collapse(bool force) {
         return;
     if (!ListItem_ || !ListItem_->treeWidget())
         return;
-    StationListRows::setGroupImage(ListItem_, 1);
-    Expanded_ = false;
-    const int n = stationRowsBelow();
+    setShownState(false);
+    const int at = rowIndex();
+    const int n = stationRowsBelow(at);
     if (n > 0)
-        ListItem_->treeWidget()->model()->removeRows(rowIndex() + 1, n);
+        ListItem_->treeWidget()->model()->removeRows(at + 1, n);
 }
 
 void TGroupItem::RefreshRows(const QList<StationPtr>& stations) {
@@ -69,8 +78,9 @@ void TGroupItem::RefreshRows(const QList<StationPtr>& stations) {
     if (!Expanded_ || !ListItem_ || !ListItem_->treeWidget())
         return;
     QTreeWidget* view = ListItem_->treeWidget();
-    const int first = rowIndex() + 1;
-    const int existing = stationRowsBelow();
+    const int at = rowIndex();
+    const int first = at + 1;
+    const int existing = stationRowsBelow(at);
     const int wanted = int(Items_.size());
     for (int k = 0; k < qMin(existing, wanted); ++k)
         StationListRows::setStation(view->topLevelItem(first + k), Items_[k]);

@@ -22,6 +22,10 @@ public:
     void Expand(bool force);
     void Collapse(bool force);
     void RefreshRows(const QList<StationPtr>& stations);
+    // For a caller that places the rows itself: new rows for the stations, and the group
+    // row's image and state set to open or closed without touching other rows.
+    QList<QTreeWidgetItem*> makeStationRows() const;
+    void setShownState(bool expanded);
 
     const QString& Name() const { return Name_; }
     bool Expanded() const { return Expanded_; }
@@ -31,7 +35,7 @@ public:
 
 private:
     int rowIndex() const;
-    int stationRowsBelow() const;
+    int stationRowsBelow(int groupRow) const;
 
     QList<TItem> Items_;
     QString Name_;
