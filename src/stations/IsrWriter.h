@@ -6,8 +6,8 @@
 // then `default`; station attributes in the order def_url, name, program; UTF-8, no XML
 // declaration, no indentation. Characters that XML cannot carry are left out (control
 // characters other than tab and line breaks) or replaced by U+FFFD (unpaired surrogates),
-// so what is written always reads back; a carriage return in an address is written as a
-// character reference.
+// and white space a reader would normalise is written as character references, so what is
+// written always reads back as it was.
 
 #include "stations/IsrDocument.h"
 
