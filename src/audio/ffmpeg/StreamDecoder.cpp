@@ -6,6 +6,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 
 namespace kalvena::audio {
 
