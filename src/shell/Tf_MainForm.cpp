@@ -6,6 +6,7 @@
 #include "platform/Downloader.h"
 #include "platform/MessageBoxes.h"
 #include "platform/NetworkState.h"
+#include "playback/InitAudioEngine.h"
 #include "presentation/ImageLists.h"
 #include "presentation/TitleBand.h"
 #include "presentation/TrayIcon.h"
@@ -93,6 +94,10 @@ Tf_MainForm::Tf_MainForm(MainFormDependencies deps, QWidget* parent)
     // FormCreate
     InitMainWindow();
     TestFirstRun();
+    AudioEngineSetup::Options audio;
+    audio.makeSink = deps_.makeSink;
+    if (!InitAudioEngine(this, *engine_, *deps_.boxes, audio))
+        throw StartupAborted{1};
     ApplySettings();
     ui_.lv_Stacje->setFocus();
 }
@@ -112,6 +117,7 @@ void Tf_MainForm::InitMainWindow() {
     CurrentStation_.reset();
     CurrentGroup_.clear();
     opcje_ = std::make_unique<TOpcje>();
+    engine_ = std::make_unique<audio::AudioEngine>();
     band_->Przesuwanie().setStartX(0);
     opcje_->setFirstShowPending(true);
     ShowStatusText(kChooseStation);
@@ -353,6 +359,9 @@ void Tf_MainForm::FormDestroy() {
     stacje_.reset();
     CurrentStation_.reset();
     CurrentGroup_.clear();
+    if (engine_)
+        engine_->free();
+    engine_.reset();
 }
 
 void Tf_MainForm::ShowStatusText(const QString& text) {

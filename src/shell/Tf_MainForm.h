@@ -17,6 +17,11 @@
 
 class QTreeWidgetItem;
 
+namespace kalvena::audio {
+class AudioEngine;
+class AudioSink;
+} // namespace kalvena::audio
+
 namespace kalvena {
 
 class Downloader;
@@ -39,6 +44,8 @@ struct MainFormDependencies {
     // Opens a web page or a local document in the user's programs; QDesktopServices by
     // default. Only addresses the program built or checked itself reach it.
     std::function<bool(const QUrl&)> openUrl;
+    // The sound output; empty: the system's default device.
+    std::function<std::unique_ptr<audio::AudioSink>()> makeSink;
 };
 
 class Tf_MainForm : public QWidget {
@@ -66,6 +73,7 @@ public:
     const StationPtr& CurrentStation() const { return CurrentStation_; }
     const QString& CurrentGroup() const { return CurrentGroup_; }
     TitleBand& Band() { return *band_; }
+    audio::AudioEngine& Engine() { return *engine_; }
     TrayIcon& Tray() { return *tray_; }
     bool FirstShowDone() const;
 
@@ -204,6 +212,7 @@ private:
     StationPtr CurrentStation_;
     QString CurrentGroup_;
     std::unique_ptr<TOpcje> opcje_;
+    std::unique_ptr<audio::AudioEngine> engine_;
     std::unique_ptr<MainFormOnline> online_;
     TrayIcon* tray_ = nullptr;
     Downloader* downloader_ = nullptr;

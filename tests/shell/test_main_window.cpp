@@ -397,6 +397,17 @@ private slots:
         QCOMPARE(form->ui().panel_BackViz->palette().color(QPalette::Window), QColor(Qt::black));
     }
 
+    void withoutAnAudioDeviceTheProgramEndsWithTheCode() {
+        test::MainWindowFixture f;
+        Options options;
+        options.noAudioDevice = true;
+        QVERIFY_THROWS_EXCEPTION(StartupAborted, f.create(options));
+        QCOMPARE(f.boxes.boxes.size(), 1);
+        QCOMPARE(f.boxes.boxes[0].text,
+                 QStringLiteral("Nie mogę odnaleźć urządzeń audio !!!\n(Kod błędu: 3)"));
+        QCOMPARE(f.boxes.boxes[0].caption, QString());
+    }
+
     void captionCountsStationsInPolish_data() {
         QTest::addColumn<int>("count");
         QTest::addColumn<bool>("fileExists");

@@ -2,6 +2,7 @@
 // saves a picture of it. Run under Xvfb:
 //   xvfb-run -a build/tests/shell/window_screenshot LIST.isr OUT.png
 #include "TestEnvironment.h"
+#include "audio/output/NullSink.h"
 #include "platform/AppPaths.h"
 #include "platform/QtFileDialogs.h"
 #include "platform/QtMessageBoxes.h"

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "audio/output/NullSink.h"
 #include "platform/AppPaths.h"
 #include "settings/U_WspolneFunkcje.h"
 
@@ -25,6 +26,13 @@ Tf_MainForm& MainWindowFixture::create(const Options& options) {
     deps.openUrl = [this](const QUrl& url) {
         opened.append(url);
         return true;
+    };
+    // Sound goes to an ideal device that plays nowhere.
+    const bool fail = options.noAudioDevice;
+    deps.makeSink = [fail] {
+        audio::NullSinkOptions sink;
+        sink.failOpen = fail;
+        return std::make_unique<audio::NullSink>(sink);
     };
     form = std::make_unique<Tf_MainForm>(deps);
     return *form;

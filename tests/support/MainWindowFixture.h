@@ -21,6 +21,7 @@ public:
         bool online = false;        // else only loopback addresses count as reachable
         bool installed = true;      // else this start is the program's first
         bool firstShowLater = true; // keep the first showing's work for show()
+        bool noAudioDevice = false; // the output refuses to open
     };
 
     MainWindowFixture() = default;
