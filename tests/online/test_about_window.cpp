@@ -264,7 +264,7 @@ private slots:
         b.reachable = true;
         QVERIFY(b.showAndRead());
         QVERIFY(b.about->sb_DownUpdate->isVisible());
-        QCOMPARE(b.server.requestCount("/rss.xml"), 1); // the news, fetched once too
+        QTRY_COMPARE(b.server.requestCount("/rss.xml"), 1); // the news, fetched once too
         b.about->close();
 
         // Offline again, with an older offer on the server: what was found stays.
