@@ -5,7 +5,7 @@
 
 namespace kalvena::ImageLists {
 
-// Toolbar and menu images: 0 play, 1 about, 2 stop, 3 mute, 5 record, 7 options,
+// Toolbar and menu images: 0 play, 1 about, 2 stop, 3 sound on, 4 muted, 5 record, 7 options,
 // 8 visualizer, 9 station list, 10 internet, 11 close, 12 web page, 13 help, 14 programme.
 QIcon ImageList1(int index);
 

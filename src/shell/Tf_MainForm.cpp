@@ -6,7 +6,10 @@
 #include "platform/Downloader.h"
 #include "platform/MessageBoxes.h"
 #include "platform/NetworkState.h"
+#include "platform/RegistryError.h"
 #include "playback/InitAudioEngine.h"
+#include "playback/PlayerReportChannel.h"
+#include "playback/StreamPlayer.h"
 #include "presentation/ImageLists.h"
 #include "presentation/TitleBand.h"
 #include "presentation/TrayIcon.h"
@@ -118,6 +121,9 @@ void Tf_MainForm::InitMainWindow() {
     CurrentGroup_.clear();
     opcje_ = std::make_unique<TOpcje>();
     engine_ = std::make_unique<audio::AudioEngine>();
+    reports_ = new PlayerReportChannel(this);
+    connect(reports_, &PlayerReportChannel::received, this, &Tf_MainForm::WM_PLAYER_INFO_Handler);
+    player_ = std::make_unique<StreamPlayer>(*engine_, reports_->sender(), deps_.isReachable);
     band_->Przesuwanie().setStartX(0);
     opcje_->setFirstShowPending(true);
     ShowStatusText(kChooseStation);
@@ -326,9 +332,13 @@ void Tf_MainForm::FormClose() {
     opcje_->setY(y());
     try {
         opcje_->Save();
-    } catch (const std::exception& e) {
-        KalvenaApplication::ShowException(QString::fromUtf8(e.what()));
+    } catch (const RegistryError& e) {
+        ReportError(e.message());
     }
+}
+
+void Tf_MainForm::ReportError(const QString& message) {
+    deps_.boxes->show(this, QStringLiteral("BŁĄD !!!"), message, MessageBoxes::Icon::Error);
 }
 
 void Tf_MainForm::Zamknij1Click() {
@@ -350,7 +360,10 @@ void Tf_MainForm::ShowFromTray() {
 }
 
 void Tf_MainForm::FormDestroy() {
-    // Nothing is released while something may still use it; the audio output goes last.
+    // Nothing is released while something may still use it: connections end first (their
+    // blocking opens are cut short), the audio output goes last.
+    if (player_)
+        player_->shutdown();
     downloader_->abort();
     online_.reset();
     ClearListView();
@@ -359,6 +372,7 @@ void Tf_MainForm::FormDestroy() {
     stacje_.reset();
     CurrentStation_.reset();
     CurrentGroup_.clear();
+    player_.reset();
     if (engine_)
         engine_->free();
     engine_.reset();

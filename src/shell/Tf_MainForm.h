@@ -28,6 +28,9 @@ class Downloader;
 class FileDialogs;
 class MainFormOnline;
 class MessageBoxes;
+class PlayerReportChannel;
+class StreamPlayer;
+struct PlayerReport;
 class TitleBand;
 class TGroupItem;
 class TOpcje;
@@ -63,6 +66,8 @@ public:
     void ShowFromTray();
     // The desktop session is ending: close without going to the tray.
     void EndSession();
+    // An error the user must know of, in the program's error box.
+    void ReportError(const QString& message);
 
     Tf_MainFormUi& ui() { return ui_; }
     MessageBoxes& Boxes() { return *deps_.boxes; }
@@ -74,6 +79,8 @@ public:
     const QString& CurrentGroup() const { return CurrentGroup_; }
     TitleBand& Band() { return *band_; }
     audio::AudioEngine& Engine() { return *engine_; }
+    StreamPlayer& Player() { return *player_; }
+    PlayerReportChannel& Reports() { return *reports_; }
     TrayIcon& Tray() { return *tray_; }
     bool FirstShowDone() const;
 
@@ -91,6 +98,8 @@ public slots:
     void TrayIconDblClick();
 
     // Playback.
+    // Every report of the stream worker, the stream's callbacks and the update check.
+    void WM_PLAYER_INFO_Handler(const kalvena::PlayerReport& report);
     void tb_PlayClick();
     void tb_StopClick();
     void Wczradio1Click();
@@ -197,8 +206,17 @@ public:
     bool CurrentIsReserved() const;
     void UpdateCaption();
 
+    // The recently selected group.
+    void RememberStation(const StationPtr& station);
+    bool HasRecentGroupRow() const;
+    void RefreshRecentGroupRows();
+    void SetVolume(int volume);
+
 private:
     void AddGroupRow(TGroupItem* group, bool atTop);
+    void StartPlayback(const TStacja& station);
+    void ResetTrayAnimation();
+    void ClearPlaybackLabels();
     void ToggleGroup(QTreeWidgetItem* row);
 
     void L1MouseDown(int screenX);
@@ -213,6 +231,9 @@ private:
     QString CurrentGroup_;
     std::unique_ptr<TOpcje> opcje_;
     std::unique_ptr<audio::AudioEngine> engine_;
+    PlayerReportChannel* reports_ = nullptr;
+    std::unique_ptr<StreamPlayer> player_;
+    std::uint64_t acceptedConnection_ = 0; // reports of other connections are dropped
     std::unique_ptr<MainFormOnline> online_;
     TrayIcon* tray_ = nullptr;
     Downloader* downloader_ = nullptr;
@@ -220,6 +241,7 @@ private:
     bool firstShowStarted_ = false;
     bool Loading_ = false;
     bool Clearing_ = false;
+    bool trackSelection_ = true; // off while the program itself rewrites rows
 };
 
 // Thrown out of the window's creation when the program must end there.

@@ -199,21 +199,7 @@ void Tf_MainForm::tmr_RunScrollTimer() {
 }
 
 // Handlers whose work arrives with later parts of the program.
-void Tf_MainForm::tb_PlayClick() {
-}
-void Tf_MainForm::tb_StopClick() {
-}
-void Tf_MainForm::Wczradio1Click() {
-}
-void Tf_MainForm::sb_GlosChange(int) {
-}
-void Tf_MainForm::tb_MuteClick() {
-}
-void Tf_MainForm::sb_PlayClick() {
-}
 void Tf_MainForm::tb_RecClick() {
-}
-void Tf_MainForm::tmr_RenderTimer() {
 }
 void Tf_MainForm::sb_DodajClick() {
 }

@@ -8,6 +8,7 @@
 #include "shell/KalvenaApplication.h"
 #include "shell/Tf_MainForm.h"
 #include "shell/WindowCaption.h"
+#include "stations/StationListError.h"
 #include "stations/TStacje.h"
 #include "stations/TextCompare.h"
 #include "stations/view/StationListRows.h"
@@ -78,8 +79,8 @@ void Tf_MainForm::NewListFile(const QString& fileName) {
     ResetList();
     try {
         stacje_->CreateEmptyFile(fileName);
-    } catch (const std::exception& e) {
-        KalvenaApplication::ShowException(QString::fromUtf8(e.what()));
+    } catch (const StationListError& e) {
+        ReportError(e.message());
     }
     opcje_->setDefStatLst(fileName);
     UpdateCaption();
@@ -123,6 +124,46 @@ void Tf_MainForm::AddRecentGroupRow() {
              (opcje_->ExpandLastSelectedGroup() && opcje_->ShowLastSelected()) ||
                  opcje_->ExpandGroup(),
              true, false);
+}
+
+void Tf_MainForm::RememberStation(const StationPtr& station) {
+    if (!stacje_ || !station)
+        return;
+    try {
+        stacje_->AddToRecent(station.get());
+    } catch (const StationListError& e) {
+        ReportError(e.message());
+    }
+    if (station->Group() == kRecentGroup || !opcje_->ShowLastSelected())
+        return; // restarting from the group itself reorders it at the next rebuild
+    if (HasRecentGroupRow()) {
+        trackSelection_ = false; // rewritten rows must not move the current selection
+        RefreshRecentGroupRows();
+        QCoreApplication::processEvents();
+        trackSelection_ = true;
+        return;
+    }
+    AddRecentGroupRow();
+    // Outside a rebuild the new row shows at once in the state it was made with.
+    for (const auto& group : groups_) {
+        if (group->Name() == kRecentGroup && group->Expanded())
+            group->Expand(true);
+    }
+}
+
+bool Tf_MainForm::HasRecentGroupRow() const {
+    return std::any_of(groups_.begin(), groups_.end(), [](const auto& group) {
+        return group->ListItem() && group->Name() == kRecentGroup;
+    });
+}
+
+void Tf_MainForm::RefreshRecentGroupRows() {
+    for (const auto& group : groups_) {
+        if (group->ListItem() && group->Name() == kRecentGroup) {
+            group->RefreshRows(stacje_->RecentStations());
+            return;
+        }
+    }
 }
 
 void Tf_MainForm::AddGroup(QList<StationPtr> stations, bool expanded, bool atTop, bool sortItems) {
@@ -236,7 +277,7 @@ void Tf_MainForm::lv_StacjeClick(QTreeWidgetItem* row) {
 }
 
 void Tf_MainForm::lv_StacjeChanging(QTreeWidgetItem* row) {
-    if (Loading_)
+    if (Loading_ || !trackSelection_)
         return;
     if (!Clearing_) {
         switch (StationListRows::kindOf(row)) {

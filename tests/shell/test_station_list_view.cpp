@@ -306,9 +306,12 @@ private slots:
         w.select(QStringLiteral("Radio Łódź"));
         w.view()->setFocus();
         QTest::keyClick(w.view(), Qt::Key_Return);
-        QVERIFY(w.form().ui().tb_Play->isChecked());
-        QCOMPARE(w.form().Band().Text(), QStringLiteral("Trwa łączenie ... (proszę czekać)"));
         QCOMPARE(w.form().CurrentStation()->Name(), QStringLiteral("Radio Łódź"));
+        // Only the loopback is reachable here: the connection to that station ends offline.
+        QTRY_VERIFY(!w.f.boxes.boxes.isEmpty());
+        QCOMPARE(w.f.boxes.boxes.last().text,
+                 QStringLiteral("Nie jesteś podłączony do Internetu !!!"));
+        QCOMPARE(w.form().Stacje().RecentStations().first()->Name(), QStringLiteral("Radio Łódź"));
     }
 
     void openRefusesOtherExtensionsAndTakesIsrInAnyCase() {

@@ -1,0 +1,38 @@
+#pragma once
+// What background work tells the main window: a code, a number or a text, and the number
+// of the connection the report belongs to, so that the window can drop the reports of a
+// connection that is no longer current.
+
+#include <QMetaType>
+#include <QString>
+#include <cstdint>
+
+namespace kalvena {
+
+// The window's private report, as the rest of the program knows it.
+inline constexpr int WM_PLAYER_INFO = 1024 + 101;
+
+enum InfoCode : int {
+    INFO_CONNECTING = 0,
+    INFO_CONNECT_FAILED = 1, // number: the audio library's error number
+    INFO_BUFFERING = 2,      // number: percent filled
+    INFO_STATION_NAME = 3,   // text
+    INFO_BITRATE = 4,        // text
+    INFO_SONG_TITLE = 7,     // text
+    INFO_SERVER_STATUS = 8,  // text
+    INFO_PLAYING = 10,
+    INFO_BUFFERED = 11, // text: the station's name
+    INFO_NO_INTERNET = 13,
+    INFO_UPDATE_READY = 14, // not tied to a connection
+};
+
+struct PlayerReport {
+    std::uint64_t connection = 0;
+    int code = 0;
+    qint64 number = 0;
+    QString text;
+};
+
+} // namespace kalvena
+
+Q_DECLARE_METATYPE(kalvena::PlayerReport)

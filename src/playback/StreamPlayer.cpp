@@ -1,0 +1,237 @@
+#include "playback/StreamPlayer.h"
+
+#include "audio/AudioEngine.h"
+#include "playback/PlayerReportChannel.h"
+#include "playback/StreamMetadata.h"
+#include "playback/StreamText.h"
+
+#include <chrono>
+
+namespace kalvena {
+
+using namespace kalvena::audio;
+
+namespace {
+constexpr std::uint32_t kStreamFlags = StreamBlock | StreamStatus | StreamAutoFree;
+constexpr int kPlayAbovePercent = 75;
+constexpr auto kBufferWait = std::chrono::milliseconds(250);
+} // namespace
+
+struct StreamPlayer::Connection {
+    std::uint64_t number;
+    TDaneDoOdtwarzania record;
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> finished{false};
+};
+
+StreamPlayer::StreamPlayer(AudioEngine& engine, std::shared_ptr<PlayerReportSender> sender,
+                           std::function<bool(const QUrl&)> isReachable)
+    : engine_(engine), sender_(std::move(sender)), isReachable_(std::move(isReachable)) {
+}
+
+StreamPlayer::~StreamPlayer() {
+    shutdown();
+}
+
+std::uint64_t StreamPlayer::start(TDaneDoOdtwarzania record) {
+    std::lock_guard lock(mutex_);
+    if (shutDown_)
+        return 0;
+    reapFinished();
+    if (current_)
+        current_->cancelled = true;
+    stopRequested_ = false;
+    auto c = std::make_shared<Connection>();
+    c->number = nextConnection_++;
+    c->record = std::move(record);
+    current_ = c;
+    workers_.emplace_back(c, std::thread([this, c] { run(c); }));
+    return c->number;
+}
+
+void StreamPlayer::stop() {
+    std::lock_guard lock(mutex_);
+    stopRequested_ = true;
+    if (current_)
+        current_->cancelled = true;
+    if (stream_ && engine_.isActive(stream_) != ActiveState::Stopped)
+        engine_.stop(stream_);
+}
+
+std::uint64_t StreamPlayer::currentConnection() const {
+    std::lock_guard lock(mutex_);
+    return current_ ? current_->number : 0;
+}
+
+bool StreamPlayer::isConnecting() const {
+    std::lock_guard lock(mutex_);
+    return current_ && !current_->finished && !current_->cancelled;
+}
+
+StreamHandle StreamPlayer::currentStream() const {
+    std::lock_guard lock(mutex_);
+    return stream_;
+}
+
+bool StreamPlayer::isPlaying() const {
+    const StreamHandle stream = currentStream();
+    return stream && engine_.isActive(stream) != ActiveState::Stopped;
+}
+
+void StreamPlayer::setVolume(double percent) {
+    const StreamHandle stream = currentStream();
+    if (stream)
+        engine_.setVolume(stream, float(qBound(0.0, percent, 100.0) / 100.0));
+}
+
+void StreamPlayer::shutdown() {
+    std::list<std::pair<std::shared_ptr<Connection>, std::thread>> workers;
+    {
+        std::lock_guard lock(mutex_);
+        if (shutDown_)
+            return;
+        shutDown_ = true;
+        for (auto& [c, thread] : workers_)
+            c->cancelled = true;
+        workers.swap(workers_);
+        stream_ = 0;
+    }
+    // Freeing the engine makes an open under way fail at once; then no worker blocks.
+    engine_.free();
+    for (auto& [c, thread] : workers)
+        thread.join();
+}
+
+void StreamPlayer::reapFinished() {
+    for (auto it = workers_.begin(); it != workers_.end();) {
+        if (it->first->finished) {
+            it->second.join();
+            it = workers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void StreamPlayer::freeCurrentStream() {
+    StreamHandle old = 0;
+    {
+        std::lock_guard lock(mutex_);
+        std::swap(old, stream_);
+    }
+    if (old)
+        engine_.freeStream(old);
+}
+
+bool StreamPlayer::adopt(const std::shared_ptr<Connection>& c, StreamHandle stream) {
+    StreamHandle old = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (c->cancelled || shutDown_)
+            return false;
+        old = stream_;
+        stream_ = stream;
+    }
+    if (old && old != stream)
+        engine_.freeStream(old);
+    return true;
+}
+
+void StreamPlayer::run(const std::shared_ptr<Connection>& c) {
+    work(c);
+    c->finished = true;
+}
+
+void StreamPlayer::work(const std::shared_ptr<Connection>& c) {
+    // What outlives this function (the download callback, the syncs) holds its own copies.
+    const std::shared_ptr<PlayerReportSender> sender = sender_;
+    const auto send = [sender, c](int code, qint64 number = 0, const QString& text = {}) {
+        if (!c->cancelled)
+            sender->send(PlayerReport{c->number, code, number, text});
+    };
+    const auto stopped = [c] {
+        return c->cancelled.load();
+    };
+
+    // The previous station goes silent while the new one connects.
+    freeCurrentStream();
+    send(INFO_CONNECTING);
+    if (stopped())
+        return;
+    if (!isReachable_(QUrl(c->record.FirstLink()))) {
+        send(INFO_NO_INTERNET);
+        return;
+    }
+
+    const DownloadProc status = [send](const void* buffer, std::uint32_t length) {
+        if (buffer && length == 0)
+            send(INFO_SERVER_STATUS, 0,
+                 StreamText::decode(std::string(static_cast<const char*>(buffer))));
+    };
+    StreamHandle stream = 0;
+    AudioError error = AudioError::Address;
+    // The default address first, then each alternate one, as the editor promises.
+    for (const QString& url : c->record.Links()) {
+        stream = engine_.createUrl(url.toStdString(), kStreamFlags, status);
+        if (stream || stopped())
+            break;
+        error = AudioEngine::errorCode();
+    }
+    if (stream && !adopt(c, stream)) {
+        engine_.freeStream(stream);
+        return;
+    }
+    if (stopped())
+        return;
+    if (!stream) {
+        send(INFO_CONNECT_FAILED, static_cast<int>(error));
+        return;
+    }
+    engine_.setVolume(stream, float(qBound(0.0, c->record.StartVolume, 100.0) / 100.0));
+
+    auto metadata = std::make_shared<StreamMetadata>(engine_, stream, c->number, sender_, stopped);
+    const bool wma = metadata->isWma();
+    std::int64_t progress = 0;
+    std::int64_t reported = -1;
+    std::uint64_t seen = 0;
+    for (;;) {
+        const std::uint64_t end = engine_.filePosition(stream, FilePosition::End);
+        if (end == kPositionError)
+            break;
+        if (wma) {
+            progress = std::int64_t(engine_.filePosition(stream, FilePosition::WmaBuffer));
+        } else {
+            const auto download =
+                std::int64_t(engine_.filePosition(stream, FilePosition::Download));
+            const auto current = std::int64_t(engine_.filePosition(stream, FilePosition::Current));
+            // An empty buffer size says nothing can be waited for.
+            progress = end == 0 ? 100 : (download - current) * 100 / std::int64_t(end);
+        }
+        if (progress != reported) {
+            send(INFO_BUFFERING, progress);
+            reported = progress;
+        }
+        if (stopped())
+            return;
+        if (engine_.filePosition(stream, FilePosition::Connected) == kPositionError)
+            break;
+        if (progress > kPlayAbovePercent)
+            break;
+        seen = engine_.waitFilePositionChange(stream, seen, kBufferWait);
+    }
+    progress = std::min<std::int64_t>(progress, 100);
+
+    if (metadata->ReadHeaderTags())
+        return;
+    if (progress >= 99)
+        send(INFO_BUFFERED, 0, c->record.Name);
+    if (stopped())
+        return;
+    metadata->ReadStreamTitle();
+    if (wma)
+        metadata->registerMetaSync();
+    engine_.play(stream, false);
+    send(INFO_PLAYING);
+}
+
+} // namespace kalvena

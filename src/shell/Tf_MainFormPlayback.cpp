@@ -1,0 +1,253 @@
+// The main window's playback: play, stop, volume and mute, and the reports that the stream
+// worker, the stream's callbacks and the update check send the window.
+#include "platform/AppPaths.h"
+#include "platform/FileDialogs.h"
+#include "platform/MessageBoxes.h"
+#include "playback/InitAudioEngine.h"
+#include "playback/PlayerReport.h"
+#include "playback/StreamPlayer.h"
+#include "playback/TDaneDoOdtwarzania.h"
+#include "presentation/ImageLists.h"
+#include "presentation/TitleBand.h"
+#include "presentation/TrayIcon.h"
+#include "settings/TOpcje.h"
+#include "shell/KalvenaApplication.h"
+#include "shell/Tf_MainForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QSlider>
+#include <QStandardPaths>
+
+namespace kalvena {
+
+namespace {
+const QString kConnecting = QStringLiteral("Trwa łączenie ... (proszę czekać)");
+
+// The encoder that recordings need: beside the program first, else the system's.
+bool encoderAvailable() {
+    return !AppPaths::findDataFile(QStringLiteral("Library/lame")).isEmpty() ||
+           !QStandardPaths::findExecutable(QStringLiteral("lame")).isEmpty();
+}
+
+// "128000" and "128" both mean 128 kb/s; anything not a number is no data.
+QString bitRateText(const QString& text) {
+    bool ok = false;
+    double value = QLocale::system().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        return QStringLiteral("(brak danych)");
+    if (value > 1000)
+        value /= 1000;
+    return QLocale::system().toString(value, 'g', QLocale::FloatingPointShortest) +
+           QStringLiteral(" kb/s");
+}
+} // namespace
+
+void Tf_MainForm::ClearPlaybackLabels() {
+    for (QLabel* l : {ui_.labBitrate, ui_.l_StatysLaczenia, ui_.l_Recording, ui_.l_NazwaPiosenki,
+                      ui_.l_NazwaStacji}) {
+        if (!l->text().isEmpty())
+            l->clear();
+    }
+}
+
+void Tf_MainForm::ResetTrayAnimation() {
+    tray_->setCycleIcons(false);
+    tray_->setIconIndex(0);
+    tray_->setIcon(windowIcon());
+}
+
+void Tf_MainForm::StartPlayback(const TStacja& station) {
+    acceptedConnection_ = player_->start(TDaneDoOdtwarzania(opcje_.get(), &station));
+    ui_.l_NazwaStacji->setText(station.Name());
+    tray_->setHint(QStringLiteral("Odtwarzam: ") + station.Name());
+}
+
+void Tf_MainForm::tb_PlayClick() {
+    if (!ui_.tb_Play->isChecked()) {
+        // Released: silence.
+        player_->stop();
+        acceptedConnection_ = 0;
+        tray_->setHint(QStringLiteral("Velmoor ") + kApplicationTitle);
+        ui_.tb_Play->setChecked(false);
+        ui_.tb_Stop->setChecked(false);
+        ResetTrayAnimation();
+        return;
+    }
+    ui_.tb_Stop->setChecked(false);
+    const StationPtr station = CurrentStation_;
+    if (station && !station->DefUrl().isEmpty() && !station->Name().isEmpty()) {
+        // A connection still under way gives way to the station chosen now.
+        StartPlayback(*station);
+        ui_.tb_Play->setChecked(true);
+        ui_.tb_Stop->setChecked(false);
+        RememberStation(station);
+        return;
+    }
+    if (!opcje_->FirstShowPending() && opcje_->SettingsLoaded())
+        ReportError(
+            QStringLiteral("Nie wybrano stacji do odtwarzania - wybierz stację z listy !!!"));
+    ui_.tb_Play->setChecked(false);
+    ui_.tb_Stop->setChecked(true);
+}
+
+void Tf_MainForm::tb_StopClick() {
+    const bool wasConnecting = player_->isConnecting();
+    player_->stop();
+    acceptedConnection_ = 0;
+    tray_->setHint(TrayIcon::kDefaultHint);
+    ResetTrayAnimation();
+    ui_.tb_Stop->setChecked(ui_.tb_Play->isChecked());
+    ui_.tb_Play->setChecked(false);
+    if (ui_.tb_Rec->isChecked()) {
+        ui_.tb_Rec->setChecked(false);
+        tb_RecClick();
+    }
+    ui_.tb_Rec->setEnabled(false);
+    if (wasConnecting)
+        QApplication::beep();
+    ClearPlaybackLabels();
+    ShowStatusText(
+        QStringLiteral("Nie odtwarzam - aby rozpocząć odtwarzanie wybierz stację i kliknij PLAY"));
+}
+
+void Tf_MainForm::Wczradio1Click() {
+    ui_.tb_Play->setChecked(true);
+    ui_.tb_Stop->setChecked(false);
+    ShowStatusText(kConnecting);
+    tb_PlayClick();
+}
+
+void Tf_MainForm::sb_PlayClick() {
+    if (ui_.e_Add_URL->text().isEmpty() && ui_.e_Add_Name->text().isEmpty()) {
+        ReportError(QStringLiteral("Nie podano wszystkich niezbędnych danych do aby móc odtworzyć "
+                                   "dodawaną/edytowaną stację !!!"));
+        return;
+    }
+    QStringList links;
+    for (int i = 0; i < ui_.lb_Add_Linki->count(); ++i)
+        links << ui_.lb_Add_Linki->item(i)->text();
+    TStacja trial(0, ui_.e_Add_Name->text(), ui_.e_Add_Group->currentText(), ui_.e_Add_URL->text(),
+                  ui_.e_Add_LinkDoProgramu->text(), links);
+    StartPlayback(trial);
+    ui_.tb_Play->setChecked(true);
+    ui_.tb_Stop->setChecked(false);
+}
+
+void Tf_MainForm::SetVolume(int volume) {
+    volume = qBound(0, volume, 100);
+    player_->setVolume(volume);
+    if (opcje_) {
+        if (volume != 0)
+            opcje_->setRememberedVolume(volume);
+        opcje_->setVolume(volume);
+    }
+}
+
+void Tf_MainForm::sb_GlosChange(int) {
+    if (ui_.tb_Mute->isChecked()) {
+        ui_.tb_Mute->setIcon(ImageLists::ImageList1(3));
+        ui_.tb_Mute->setChecked(false);
+    }
+    if (ui_.sb_Glos->value() == 0) {
+        ui_.tb_Mute->setIcon(ImageLists::ImageList1(4));
+        ui_.tb_Mute->setChecked(true);
+    }
+    SetVolume(ui_.sb_Glos->value());
+}
+
+void Tf_MainForm::tb_MuteClick() {
+    if (ui_.sb_Glos->value() != 0) {
+        opcje_->setRememberedVolume(ui_.sb_Glos->value());
+        ui_.sb_Glos->setValue(0);
+        ui_.tb_Mute->setIcon(ImageLists::ImageList1(4));
+        ui_.tb_Mute->setChecked(true);
+    } else {
+        ui_.sb_Glos->setValue(int(opcje_->RememberedVolume()));
+        ui_.tb_Mute->setIcon(ImageLists::ImageList1(3));
+        ui_.tb_Mute->setChecked(false);
+    }
+}
+
+void Tf_MainForm::tmr_RenderTimer() {
+    if (player_ && player_->StopRequested())
+        ClearPlaybackLabels();
+}
+
+void Tf_MainForm::WM_PLAYER_INFO_Handler(const PlayerReport& report) {
+    if (report.code != INFO_UPDATE_READY && report.connection != acceptedConnection_)
+        return; // a connection that was stopped or replaced
+    switch (report.code) {
+    case INFO_CONNECTING:
+        ShowStatusText(kConnecting);
+        for (QLabel* l :
+             {ui_.labBitrate, ui_.l_StatysLaczenia, ui_.l_NazwaPiosenki, ui_.l_NazwaStacji})
+            l->clear();
+        ResetTrayAnimation();
+        ui_.tb_Rec->setEnabled(false);
+        break;
+    case INFO_CONNECT_FAILED:
+        ShowStatusText(QStringLiteral("Brak połączenia z serwere, nie odtwarzam ..."));
+        for (QLabel* l :
+             {ui_.labBitrate, ui_.l_StatysLaczenia, ui_.l_NazwaPiosenki, ui_.l_NazwaStacji})
+            l->clear();
+        ui_.tb_Play->setChecked(false);
+        ShowBassError(this, *deps_.boxes,
+                      QStringLiteral("Nie mogę nawiązać połączenia z wybranym serwerem, nie mogę "
+                                     "odtworzyć strumienia. Sprawdź czy jesteś połączony z "
+                                     "internetem lub czy łącze nie jest przeciążone !!!"),
+                      int(report.number));
+        break;
+    case INFO_BUFFERING:
+        ShowStatusText(QStringLiteral("Buforowanie... %1%").arg(report.number));
+        break;
+    case INFO_STATION_NAME:
+        ui_.l_NazwaStacji->setText(report.text);
+        break;
+    case INFO_BITRATE:
+        ui_.l_StatysLaczenia->setText(QStringLiteral("Jakość:"));
+        ui_.labBitrate->setText(bitRateText(report.text));
+        break;
+    case INFO_SONG_TITLE:
+        ui_.l_NazwaPiosenki->setText(report.text);
+        ShowStatusText(ui_.l_NazwaPiosenki->text().isEmpty()
+                           ? ui_.l_NazwaStacji->text()
+                           : ui_.l_NazwaStacji->text() + QStringLiteral(" <-> ") +
+                                 ui_.l_NazwaPiosenki->text());
+        break;
+    case INFO_SERVER_STATUS:
+        ui_.l_StatysLaczenia->setText(QStringLiteral("Stan:"));
+        ui_.labBitrate->setText(report.text);
+        break;
+    case INFO_PLAYING:
+        ui_.tb_Stop->setChecked(false);
+        ui_.tb_Rec->setEnabled(encoderAvailable());
+        if (tray_->IconVisible())
+            tray_->setCycleIcons(true);
+        break;
+    case INFO_BUFFERED:
+        ShowStatusText(report.text.isEmpty() ? QStringLiteral("Odtwarzam ...") : report.text);
+        break;
+    case INFO_NO_INTERNET:
+        ui_.tb_Stop->setChecked(false);
+        ui_.tb_Play->setChecked(false);
+        ui_.tb_Rec->setEnabled(false);
+        ui_.tb_Rec->setChecked(false);
+        ui_.l_StatysLaczenia->setText(QStringLiteral("Stan:"));
+        ui_.labBitrate->setText(QStringLiteral("Brak połączenia z Internetem"));
+        ShowStatusText(ui_.labBitrate->text());
+        ReportError(QStringLiteral("Nie jesteś podłączony do Internetu !!!"));
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace kalvena
