@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QTest>
 #include <QThread>
 
@@ -149,6 +150,32 @@ private slots:
             QStringLiteral("Łódzkie{Radio Łódź - Zażółć gęślą jaźń<http://radio.example/łódź>"
                            "(http://radio.example/ramówka)[http://radio.example/ŚĄŹ]} | "
                            "default:Radio Łódź - Zażółć gęślą jaźń<http://radio.example/łódź>"));
+    }
+
+    // The reader takes its input in 64 KB pieces; characters cut in two by a piece boundary
+    // must come out whole, in UTF-8 and in a declared single-byte encoding alike.
+    void largeFilesReadWhole_data() {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::newRow("UTF-8") << QByteArray("UTF-8");
+        QTest::newRow("windows-1250") << QByteArray("windows-1250");
+    }
+    void largeFilesReadWhole() {
+        QFETCH(QByteArray, encoding);
+        QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?><list><group "
+                                     "description=\"Łódzkie\">")
+                          .arg(QString::fromLatin1(encoding));
+        for (int i = 0; i < 5000; ++i)
+            xml += QStringLiteral("<station def_url=\"http://ł/%1\" name=\"Zażółć %1\"/>").arg(i);
+        xml += QStringLiteral("</group></list>");
+        QStringEncoder encoder(encoding.constData());
+        const QByteArray bytes = encoder.encode(xml);
+        QVERIFY(bytes.size() > 4 * 64 * 1024);
+
+        const IsrDocument doc = IsrReader::parse(bytes, kRecent);
+        QCOMPARE(doc.groups.size(), 1);
+        QCOMPARE(doc.groups[0].stations.size(), 5000);
+        for (int i = 0; i < 5000; ++i)
+            QCOMPARE(doc.groups[0].stations[i].name, QStringLiteral("Zażółć %1").arg(i));
     }
 
     void refusesBadInput_data() {
