@@ -98,13 +98,16 @@ bool StreamMetadata::ReadHeaderTags() {
         list = engine_.tags(stream_, TagType::Http);
     if (!list)
         list = engine_.tags(stream_, TagType::Ogg);
-    for (const QString& entry : splitList(list.value_or(""))) {
-        if (auto name = valueOf(entry, QStringLiteral("icy-name:")))
-            report(INFO_STATION_NAME, *name);
-        else if (auto br = valueOf(entry, QStringLiteral("icy-br:")))
-            report(INFO_BITRATE, *br);
-        if (stopRequested_())
-            return true;
+    // The name before the bit rate, whatever order the server sent them in.
+    const QStringList entries = splitList(list.value_or(""));
+    for (const auto& [key, code] : {std::pair{QStringLiteral("icy-name:"), INFO_STATION_NAME},
+                                    std::pair{QStringLiteral("icy-br:"), INFO_BITRATE}}) {
+        for (const QString& entry : entries) {
+            if (auto value = valueOf(entry, key))
+                report(code, *value);
+            if (stopRequested_())
+                return true;
+        }
     }
     engine_.setSync(stream_, SyncType::Meta, 0, sync(&StreamMetadata::ReadStreamTitle));
     engine_.setSync(stream_, SyncType::OggChange, 0, sync(&StreamMetadata::ReadStreamTitle));

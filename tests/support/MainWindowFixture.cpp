@@ -29,11 +29,13 @@ Tf_MainForm& MainWindowFixture::create(const Options& options) {
     };
     // Sound goes to an ideal device that plays nowhere.
     const bool fail = options.noAudioDevice;
-    deps.makeSink = [fail] {
-        audio::NullSinkOptions sink;
-        sink.failOpen = fail;
-        return std::make_unique<audio::NullSink>(sink);
-    };
+    if (!options.realOutput) {
+        deps.makeSink = [fail] {
+            audio::NullSinkOptions sink;
+            sink.failOpen = fail;
+            return std::make_unique<audio::NullSink>(sink);
+        };
+    }
     form = std::make_unique<Tf_MainForm>(deps);
     return *form;
 }

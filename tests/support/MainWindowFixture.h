@@ -22,6 +22,7 @@ public:
         bool installed = true;      // else this start is the program's first
         bool firstShowLater = true; // keep the first showing's work for show()
         bool noAudioDevice = false; // the output refuses to open
+        bool realOutput = false;    // the system's default device instead of a null one
     };
 
     MainWindowFixture() = default;
