@@ -1,9 +1,10 @@
 #include "platform/DesktopIntegration.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace kalvena::DesktopIntegration {
@@ -17,8 +18,7 @@ QString dataHome() {
 bool writeFile(const QString& path, const QByteArray& bytes) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+    return AtomicFile::write(path, bytes);
 }
 
 bool copyResource(const QString& resource, const QString& path) {

@@ -25,7 +25,8 @@ Downloader::~Downloader() {
 void Downloader::start(const QUrl& address, const QString& targetPath, int timeoutMs) {
     abort();
     file_ = new QSaveFile(targetPath);
-    if (!file_->open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that a full disk shows in the count write() returns.
+    if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const QString why = file_->errorString();
         delete file_;
         file_ = nullptr;

@@ -1,10 +1,11 @@
 #include "platform/InstanceGuard.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,9 +26,7 @@ qint64 readNumber(const QString& path, qint64 fallback) {
 }
 
 bool writeNumber(const QString& path, qint64 value) {
-    QSaveFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(QByteArray::number(value) + '\n') > 0 &&
-           f.commit();
+    return AtomicFile::write(path, QByteArray::number(value) + '\n');
 }
 
 // In place, not by rename: the place's lock belongs to the file that is already there.

@@ -1,5 +1,6 @@
 #include "platform/RegistryStore.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/FileLock.h"
 #include "platform/RegistryError.h"
 #include "platform/RegistryFileFormat.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace kalvena {
@@ -83,10 +83,9 @@ void RegistryStore::update(const std::function<void(RegistryData&)>& change) {
         QFile::copy(path_, aside);
     }
 
-    QSaveFile out(path_);
-    const QByteArray bytes = RegistryFileFormat::serialize(data);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        fail(out.errorString());
+    QString why;
+    if (!AtomicFile::write(path_, RegistryFileFormat::serialize(data), &why))
+        fail(why);
 }
 
 } // namespace kalvena

@@ -5,6 +5,7 @@
 #include "online/TF_About.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageBoxes.h"
+#include "playback/PlayerReportChannel.h"
 #include "presentation/StatusBarWidget.h"
 #include "presentation/TitleBand.h"
 #include "settings/U_WspolneFunkcje.h"
@@ -74,8 +75,11 @@ MainFormOnline::MainFormOnline(Tf_MainForm& form)
         DrawPanel(painter, index, rect);
     });
 
-    connect(services_.get(), &OnlineServices::updateFileDownloaded, this,
-            [this] { PostPlayerInfo(INFO_UPDATE_READY, 0); });
+    connect(services_.get(), &OnlineServices::updateFileDownloaded, this, [this] {
+        PlayerReport report;
+        report.code = INFO_UPDATE_READY;
+        form_.Reports().sender()->send(report);
+    });
     connect(services_.get(), &OnlineServices::newsFeedFetched, this, [this] {
         if (tickWaitsForFeed_) {
             tickWaitsForFeed_ = false;
@@ -100,16 +104,6 @@ MainFormOnline::MainFormOnline(Tf_MainForm& form)
 
 MainFormOnline::~MainFormOnline() {
     form_.ui().statusBar->setDrawPanel({});
-}
-
-void MainFormOnline::PostPlayerInfo(int code, qintptr param) {
-    QMetaObject::invokeMethod(
-        this, [this, code, param] { PlayerInfo(code, param); }, Qt::QueuedConnection);
-}
-
-void MainFormOnline::PlayerInfo(int code, qintptr) {
-    if (code == INFO_UPDATE_READY)
-        UpdateReady();
 }
 
 void MainFormOnline::CheckForUpdate() {

@@ -1,9 +1,9 @@
 #pragma once
-// What the main window keeps for its online services: the run's online state, the About
-// window (created with the main window and kept for the whole run) and the window's report
-// path for the timed update check.
+// What the main window keeps for its online services: the run's online state and the About
+// window (created with the main window and kept for the whole run). The timed update check
+// reports through the window's report channel, like every other background job.
 //
-// Main thread only, except PostPlayerInfo. Destroyed before the rest of the window.
+// Main thread only. Destroyed before the rest of the window.
 
 #include "online/SongSearch.h"
 #include "online/WebAddresses.h"
@@ -28,15 +28,9 @@ public:
     explicit MainFormOnline(Tf_MainForm& form);
     ~MainFormOnline() override;
 
-    // The report of the timed update check: the update file has been downloaded (or the
-    // download failed), parameter 0.
-    static constexpr int INFO_UPDATE_READY = 14;
-
-    // Queues a report for the window's thread, where reports are handled in the order they
-    // were posted. Safe from any thread.
-    void PostPlayerInfo(int code, qintptr param);
-    // Acts on a report; the window's thread only.
-    void PlayerInfo(int code, qintptr param);
+    // The window's report INFO_UPDATE_READY: the timed check's download has ended, well or
+    // not. Reads the update file and offers a newer version.
+    void UpdateReady();
 
     void CheckForUpdate();
     void RotateNews();
@@ -55,7 +49,6 @@ public:
     TF_About& About() { return *about_; }
 
 private:
-    void UpdateReady();
     void ShowNextNews();
     void SetNewsText(const QString& text);
     void DrawPanel(QPainter& painter, int index, const QRect& rect);

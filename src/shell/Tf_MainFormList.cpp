@@ -1,6 +1,7 @@
 // The main window's station list: building the view from the container, groups opening
 // and closing, the current selection, the list's keys and menus, and the list file
 // commands.
+#include "platform/AtomicFile.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
 #include "presentation/TitleBand.h"
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QSaveFile>
 #include <QScreen>
 #include <QToolButton>
 #include <algorithm>
@@ -441,11 +441,8 @@ void Tf_MainForm::Zapiszlistodtwarzania1Click() {
         name += QStringLiteral(".isr");
     // A copy made whole first and then put in place: a failed copy leaves the old file.
     QFile source(opcje_->StationListPath());
-    QSaveFile target(name);
-    const bool ok = source.open(QIODevice::ReadOnly) && target.open(QIODevice::WriteOnly) &&
-                    target.write(source.readAll()) == source.size() && target.commit();
+    const bool ok = source.open(QIODevice::ReadOnly) && AtomicFile::write(name, source.readAll());
     if (!ok) {
-        target.cancelWriting();
         deps_.boxes->show(this, QStringLiteral("BŁĄD !!!"),
                           QStringLiteral("Nie można zapisać pliku we wskazanej lokalizacji, "
                                          "upewnij się że masz do tego odpowiednie uprawnienia lub "

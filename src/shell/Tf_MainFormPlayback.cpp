@@ -12,6 +12,7 @@
 #include "presentation/TrayIcon.h"
 #include "settings/TOpcje.h"
 #include "shell/KalvenaApplication.h"
+#include "shell/MainFormOnline.h"
 #include "shell/Tf_MainForm.h"
 
 #include <QAction>
@@ -244,6 +245,9 @@ void Tf_MainForm::WM_PLAYER_INFO_Handler(const PlayerReport& report) {
         ui_.labBitrate->setText(QStringLiteral("Brak połączenia z Internetem"));
         ShowStatusText(ui_.labBitrate->text());
         ReportError(QStringLiteral("Nie jesteś podłączony do Internetu !!!"));
+        break;
+    case INFO_UPDATE_READY:
+        online_->UpdateReady();
         break;
     default:
         break;
