@@ -201,41 +201,11 @@ void Tf_MainForm::tmr_RunScrollTimer() {
 // Handlers whose work arrives with later parts of the program.
 void Tf_MainForm::tb_RecClick() {
 }
-void Tf_MainForm::sb_DodajClick() {
-}
-void Tf_MainForm::sb_EdytujClick() {
-}
-void Tf_MainForm::sb_UsunClick() {
-}
-void Tf_MainForm::sb_OKClick() {
-}
-void Tf_MainForm::sb_CancelClick() {
-}
-void Tf_MainForm::sb_ZamknijPasekEdycjiClick() {
-}
-void Tf_MainForm::e_Add_URLChange() {
-}
-void Tf_MainForm::e_Add_LinkDoProgramuChange() {
-}
-void Tf_MainForm::sb_LinkDoProgramuClick() {
-}
-void Tf_MainForm::sb_AddLinkToListClick() {
-}
-void Tf_MainForm::sb_DeleteLinkToListClick() {
-}
-void Tf_MainForm::lb_Add_LinkiClick() {
-}
-void Tf_MainForm::lb_Add_LinkiDblClick() {
-}
-void Tf_MainForm::tb_OpcjeClick() {
-}
 void Tf_MainForm::tb_WizualizatorClick() {
 }
 void Tf_MainForm::panel_BackVizResize() {
 }
 void Tf_MainForm::tb_PlayListClick() {
-}
-void Tf_MainForm::PopupTryMenuPopup() {
 }
 
 } // namespace kalvena
