@@ -1,0 +1,155 @@
+// The bounded buffers between the library's threads, and the null output's pacing and
+// failure modes.
+#include "audio/buffer/DownloadBuffer.h"
+#include "audio/buffer/PcmRing.h"
+#include "audio/output/NullSink.h"
+
+#include <QTest>
+#include <atomic>
+#include <future>
+#include <numeric>
+
+using namespace kalvena::audio;
+using namespace std::chrono_literals;
+
+class TestAudioBuffers : public QObject {
+    Q_OBJECT
+private slots:
+    // What goes in comes out in order, however reads and writes are cut; the writer waits
+    // while the buffer is full, and the counters always say how much is inside.
+    void downloadBufferKeepsOrderAndBound() {
+        DownloadBuffer buffer(1000);
+        std::string data(50000, '\0');
+        std::iota(data.begin(), data.end(), '\0');
+        auto writer = std::async(std::launch::async, [&] {
+            for (std::size_t at = 0; at < data.size(); at += 777)
+                if (!buffer.write(data.data() + at, std::min<std::size_t>(777, data.size() - at)))
+                    return false;
+            buffer.finish();
+            return true;
+        });
+        std::string out;
+        char chunk[333];
+        for (;;) {
+            const auto s = buffer.snapshot();
+            QVERIFY(s.written - s.consumed <= s.capacity);
+            const std::size_t n = buffer.read(chunk, sizeof chunk);
+            if (n == 0)
+                break;
+            out.append(chunk, n);
+        }
+        QVERIFY(writer.get());
+        QVERIFY(out == data);
+        QCOMPARE(buffer.snapshot().consumed, std::uint64_t{50000});
+    }
+
+    void abortWakesBothSides() {
+        DownloadBuffer full(10);
+        QVERIFY(full.write("0123456789", 10));
+        auto writer = std::async(std::launch::async, [&] { return full.write("x", 1); });
+        DownloadBuffer empty(10);
+        auto reader = std::async(std::launch::async, [&] {
+            char c;
+            return empty.read(&c, 1);
+        });
+        QVERIFY(writer.wait_for(100ms) == std::future_status::timeout); // really waiting
+        full.abort();
+        empty.abort();
+        QVERIFY(writer.wait_for(2s) == std::future_status::ready);
+        QVERIFY(!writer.get());
+        QVERIFY(reader.wait_for(2s) == std::future_status::ready);
+        QCOMPARE(reader.get(), std::size_t{0});
+    }
+
+    // Shrinking below what is held keeps the bytes; the size reported never falls below
+    // the fill, and settles on the new size once the reader has caught up.
+    void shrinkKeepsWhatItHolds() {
+        DownloadBuffer buffer(100);
+        std::string data(80, 'a');
+        std::iota(data.begin(), data.end(), 'A');
+        QVERIFY(buffer.write(data.data(), data.size()));
+        buffer.setCapacity(30);
+        QCOMPARE(buffer.snapshot().capacity, std::size_t{80});
+        char out[60];
+        QCOMPARE(buffer.read(out, 60), std::size_t{60});
+        QVERIFY(std::string(out, 60) == data.substr(0, 60));
+        QCOMPARE(buffer.snapshot().capacity, std::size_t{30});
+        QVERIFY(buffer.write("xyz", 3));
+        QCOMPARE(buffer.read(out, 60), std::size_t{23});
+        QVERIFY(std::string(out, 23) == data.substr(60) + "xyz");
+    }
+
+    void waitChangeWakesOnWriteAndTimesOut() {
+        DownloadBuffer buffer(100);
+        const auto seen = buffer.snapshot().generation;
+        QCOMPARE(buffer.waitChange(seen, 50ms), seen); // nothing happened
+        auto waiter = std::async(std::launch::async, [&] { return buffer.waitChange(seen, 10s); });
+        QVERIFY(buffer.write("a", 1));
+        QVERIFY(waiter.wait_for(2s) == std::future_status::ready);
+        QVERIFY(waiter.get() != seen);
+    }
+
+    void pcmRingNeverBlocksTheReader() {
+        PcmRing ring(4, 2);
+        const float frames[] = {1, 2, 3, 4, 5, 6, 7, 8};
+        QVERIFY(ring.write(frames, 4));
+        auto writer = std::async(std::launch::async, [&] { return ring.write(frames, 2); });
+        float out[12] = {};
+        QCOMPARE(ring.read(out, 6), std::size_t{4});
+        QCOMPARE(out[7], 8.0f);
+        QVERIFY(writer.wait_for(2s) == std::future_status::ready);
+        QVERIFY(writer.get());
+        ring.finish();
+        QVERIFY(!ring.drained());
+        QCOMPARE(ring.read(out, 6), std::size_t{2});
+        QVERIFY(ring.drained());
+        QCOMPARE(ring.read(out, 6), std::size_t{0});
+    }
+
+    void nullSinkFailures() {
+        NullSinkOptions refuse;
+        refuse.failOpen = true;
+        NullSink refusing(refuse);
+        QCOMPARE(refusing.open({}, [](float*, std::size_t) {}), AudioError::Device);
+
+        NullSinkOptions gone;
+        gone.speed = 50;
+        gone.failAfterFrames = 4096;
+        NullSink going(gone);
+        std::atomic<std::uint64_t> pulled{0};
+        QCOMPARE(going.open({},
+                            [&](float* out, std::size_t n) {
+                                std::fill(out, out + 2 * n, 0.5f);
+                                pulled += n;
+                            }),
+                 AudioError::Ok);
+        QVERIFY(QTest::qWaitFor([&] { return pulled >= 4096; }, 5000));
+        QTest::qWait(200);
+        QCOMPARE(pulled.load(), std::uint64_t{4096}); // the device went away: no more pulls
+        QCOMPARE(going.frames(), std::uint64_t{4096});
+        going.close();
+    }
+
+    void nullSinkKeepsTheLastFrames() {
+        NullSinkOptions options;
+        options.speed = 50;
+        options.captureFrames = 3000;
+        NullSink sink(options);
+        std::atomic<int> block{0};
+        QCOMPARE(sink.open({},
+                           [&](float* out, std::size_t n) {
+                               const float v = static_cast<float>(block++);
+                               std::fill(out, out + 2 * n, v);
+                           }),
+                 AudioError::Ok);
+        QVERIFY(QTest::qWaitFor([&] { return sink.frames() >= 10 * 1024; }, 5000));
+        sink.close();
+        const auto captured = sink.captured();
+        QCOMPARE(captured.size(), std::size_t{6000});
+        QCOMPARE(captured.back(), static_cast<float>(block - 1)); // the newest block last
+        QVERIFY(captured.front() < captured.back());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAudioBuffers)
+#include "test_audio_buffers.moc"
