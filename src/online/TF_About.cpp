@@ -144,6 +144,10 @@ TF_About::TF_About(OnlineServices& services, AboutDependencies deps, QWidget* pa
     white.setColor(QPalette::Window, Qt::white);
     white.setColor(QPalette::WindowText, Qt::black);
     setPalette(white);
+    // Not scaled with the desktop's font: the rows are laid out for a small one.
+    QFont own = font();
+    own.setPixelSize(12);
+    setFont(own);
     resize(420, 286);
 
     img_About = named(new QLabel(this), "img_About");
