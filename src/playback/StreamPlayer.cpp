@@ -84,6 +84,15 @@ void StreamPlayer::setVolume(double percent) {
         engine_.setVolume(stream, float(qBound(0.0, percent, 100.0) / 100.0));
 }
 
+bool StreamPlayer::spectrumData(std::array<float, 513>& out) const {
+    out.fill(0.0f);
+    const StreamHandle stream = currentStream();
+    if (!stream || engine_.isActive(stream) != ActiveState::Playing)
+        return false;
+    // The magnitudes come with the audio library's spectrum call, still to be added.
+    return false;
+}
+
 void StreamPlayer::shutdown() {
     std::list<std::pair<std::shared_ptr<Connection>, std::thread>> workers;
     {

@@ -20,6 +20,7 @@
 #include "playback/TDaneDoOdtwarzania.h"
 
 #include <QUrl>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -56,6 +57,8 @@ public:
     bool isPlaying() const;
     // 0 to 100, applied to the current stream.
     void setVolume(double percent);
+    // 512 magnitudes of what is heard now (the rest zero); false when nothing plays.
+    bool spectrumData(std::array<float, 513>& out) const;
 
     void shutdown();
 

@@ -11,6 +11,7 @@
 #include "playback/PlayerReportChannel.h"
 #include "playback/StreamPlayer.h"
 #include "presentation/ImageLists.h"
+#include "presentation/TSpectrum.h"
 #include "presentation/TitleBand.h"
 #include "presentation/TrayIcon.h"
 #include "settings/TOpcje.h"
@@ -29,6 +30,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
@@ -119,6 +121,7 @@ void Tf_MainForm::InitMainWindow() {
     stacje_ = std::make_unique<TStacje>(kRecentGroup, kDefaultGroup);
     CurrentStation_.reset();
     CurrentGroup_.clear();
+    CreateSpectrum();
     opcje_ = std::make_unique<TOpcje>();
     engine_ = std::make_unique<audio::AudioEngine>();
     reports_ = new PlayerReportChannel(this);
@@ -279,16 +282,24 @@ void Tf_MainForm::FinishFirstShow() {
     }
     UpdateCaption();
     opcje_->setFirstShowPending(false);
-    if (!opcje_->ShowList()) {
-        // Exactly as tall as what it shows.
-        const int h = sizeHint().height();
-        setMaximumHeight(h);
-        setMinimumHeight(h);
-        resize(width(), h);
-    }
+    if (!opcje_->ShowList())
+        FitHeightToContent();
     ui_.tmr_CheckForUpdate->start();
     ui_.tmr_Reklama->start();
     emit firstShowFinished();
+}
+
+void Tf_MainForm::FitHeightToContent() {
+    // A part shown or hidden just now must count at once, not at the next layout pass.
+    for (QWidget* box : {static_cast<QWidget*>(ui_.gb_Gora), static_cast<QWidget*>(this)}) {
+        box->layout()->invalidate();
+        box->layout()->activate();
+    }
+    const int h = sizeHint().height();
+    setMinimumHeight(0);
+    setMaximumHeight(h);
+    setMinimumHeight(h);
+    resize(width(), h);
 }
 
 void Tf_MainForm::resizeEvent(QResizeEvent* event) {
@@ -369,6 +380,7 @@ void Tf_MainForm::FormDestroy() {
     ClearListView();
     opcje_.reset();
     band_.reset();
+    spectrum_.reset();
     stacje_.reset();
     CurrentStation_.reset();
     CurrentGroup_.clear();

@@ -34,6 +34,7 @@ struct PlayerReport;
 class TitleBand;
 class TGroupItem;
 class TOpcje;
+class TSpectrum;
 class TrayIcon;
 class TStacje;
 
@@ -82,6 +83,7 @@ public:
     StreamPlayer& Player() { return *player_; }
     PlayerReportChannel& Reports() { return *reports_; }
     TrayIcon& Tray() { return *tray_; }
+    TSpectrum& Spectrum() { return *spectrum_; }
     bool FirstShowDone() const;
 
 signals:
@@ -215,6 +217,10 @@ public:
 private:
     void AddGroupRow(TGroupItem* group, bool atTop);
     void StartPlayback(const TStacja& station);
+    void CreateSpectrum();
+    void DrawSpectrumFrame();
+    // Without the list the window is exactly as tall as what it shows.
+    void FitHeightToContent();
     void ResetTrayAnimation();
     void ClearPlaybackLabels();
     void ToggleGroup(QTreeWidgetItem* row);
@@ -229,6 +235,7 @@ private:
     std::unique_ptr<TStacje> stacje_;
     StationPtr CurrentStation_;
     QString CurrentGroup_;
+    std::unique_ptr<TSpectrum> spectrum_;
     std::unique_ptr<TOpcje> opcje_;
     std::unique_ptr<audio::AudioEngine> engine_;
     PlayerReportChannel* reports_ = nullptr;

@@ -201,11 +201,5 @@ void Tf_MainForm::tmr_RunScrollTimer() {
 // Handlers whose work arrives with later parts of the program.
 void Tf_MainForm::tb_RecClick() {
 }
-void Tf_MainForm::tb_WizualizatorClick() {
-}
-void Tf_MainForm::panel_BackVizResize() {
-}
-void Tf_MainForm::tb_PlayListClick() {
-}
 
 } // namespace kalvena

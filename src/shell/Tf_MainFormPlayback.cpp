@@ -178,6 +178,10 @@ void Tf_MainForm::tb_MuteClick() {
 }
 
 void Tf_MainForm::tmr_RenderTimer() {
+    if (!opcje_)
+        return;
+    if (opcje_->ShowWizualization())
+        DrawSpectrumFrame();
     if (player_ && player_->StopRequested())
         ClearPlaybackLabels();
 }

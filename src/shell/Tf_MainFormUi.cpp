@@ -2,6 +2,7 @@
 
 #include "presentation/ClickableLabel.h"
 #include "presentation/ImageLists.h"
+#include "presentation/SpectrumView.h"
 #include "presentation/StatusBarWidget.h"
 #include "stations/view/StationListWidget.h"
 
@@ -197,7 +198,7 @@ void buildTop(Tf_MainFormUi& ui, QWidget* form, QVBoxLayout* outer) {
     back->setContentsMargins(0, 0, 0, 0);
     ui.BackImageRes = named(new QLabel(ui.panel_BackViz), "BackImageRes");
     ui.BackImageRes->hide();
-    ui.PaintFrame = named(new QWidget(ui.panel_BackViz), "PaintFrame");
+    ui.PaintFrame = named(new SpectrumView(ui.panel_BackViz), "PaintFrame");
     back->addWidget(ui.BackImageRes, 0, 0);
     back->addWidget(ui.PaintFrame, 0, 0);
     viz->addWidget(ui.panel_BackViz);

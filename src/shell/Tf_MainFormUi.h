@@ -19,6 +19,7 @@ class QWidget;
 namespace kalvena {
 
 class ClickableLabel;
+class SpectrumView;
 class StationListWidget;
 class StatusBarWidget;
 
@@ -55,7 +56,7 @@ struct Tf_MainFormUi {
     QGroupBox* gb_Wizualizator;
     QFrame* panel_BackViz;
     QLabel* BackImageRes;
-    QWidget* PaintFrame;
+    SpectrumView* PaintFrame;
 
     // The station list and its editor.
     QGroupBox* gb_PlayList;
