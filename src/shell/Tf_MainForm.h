@@ -34,6 +34,7 @@ struct PlayerReport;
 class TitleBand;
 class TGroupItem;
 class TOpcje;
+class Tf_Opcje;
 class TSpectrum;
 class TrayIcon;
 class TStacje;
@@ -83,6 +84,10 @@ public:
     StreamPlayer& Player() { return *player_; }
     PlayerReportChannel& Reports() { return *reports_; }
     TrayIcon& Tray() { return *tray_; }
+    Tf_Opcje& OpcjeDialog() { return *opcjeDialog_; }
+    // The window's background colour, 0x00BBGGRR.
+    std::int32_t WindowColor() const;
+    void SetWindowColor(std::int32_t color);
     TSpectrum& Spectrum() { return *spectrum_; }
     bool FirstShowDone() const;
 
@@ -91,6 +96,10 @@ signals:
     void firstShowFinished();
     // The window has closed for good (not to the tray): the program ends.
     void closed();
+    // What plays, for the desktop's media controls.
+    void playbackChanged(bool playing);
+    void nowPlayingChanged(const QString& station, const QString& title);
+    void volumeChanged(int percent);
 
 public slots:
     // Lifecycle.
@@ -136,6 +145,14 @@ public slots:
     void sb_DeleteLinkToListClick();
     void lb_Add_LinkiClick();
     void lb_Add_LinkiDblClick();
+    void lb_Add_LinkiEnter();
+    void lb_Add_LinkiExit();
+    // Keys of the alternate address list and of the name, address and group fields; true
+    // when the key was used.
+    bool lb_Add_LinkiKeyDown(int key);
+    bool e_Add_NameKeyDown(int key);
+    void FillEditor();
+    void UpdateEditorState();
 
     // List files.
     void sb_ListaClick();
@@ -212,6 +229,7 @@ public:
     void RememberStation(const StationPtr& station);
     bool HasRecentGroupRow() const;
     void RefreshRecentGroupRows();
+    void ClearRecentGroup();
     void SetVolume(int volume);
 
 private:
@@ -224,6 +242,9 @@ private:
     void ResetTrayAnimation();
     void ClearPlaybackLabels();
     void ToggleGroup(QTreeWidgetItem* row);
+    void ConnectEditor();
+    void CreateOptionsDialog();
+    void CloseEditor();
 
     void L1MouseDown(int screenX);
     void L1MouseMove(int screenX, bool leftButtonHeld);
@@ -249,6 +270,7 @@ private:
     bool Loading_ = false;
     bool Clearing_ = false;
     bool trackSelection_ = true; // off while the program itself rewrites rows
+    Tf_Opcje* opcjeDialog_ = nullptr;
 };
 
 // Thrown out of the window's creation when the program must end there.

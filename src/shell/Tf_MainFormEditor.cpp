@@ -1,34 +1,452 @@
 // The main window's station editor panel: adding, editing and deleting stations and their
-// alternate addresses.
+// alternate addresses. Every change goes to the container, which saves the list file at
+// once; a save that fails is reported and leaves the editor as it was.
+#include "online/LinkPolicy.h"
+#include "platform/MessageBoxes.h"
+#include "settings/TOpcje.h"
 #include "shell/Tf_MainForm.h"
+#include "stations/StationListError.h"
+#include "stations/TStacje.h"
+#include "stations/view/StationListRows.h"
+#include "stations/view/StationListWidget.h"
+#include "stations/view/TGroupItem.h"
+
+#include <QCollator>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
+#include <algorithm>
 
 namespace kalvena {
 
+namespace {
+
+const QString kRecentGroup = QStringLiteral("Ostatnio wybierane");
+const QString kDefaultGroup = QStringLiteral("Domyślna stacja");
+constexpr int kEditorOpenHeight = 295;
+
+bool isReservedGroup(const QString& group) {
+    return group == kRecentGroup || group == kDefaultGroup;
+}
+
+bool isEnter(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+QStringList entries(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+bool hasSelectedEntry(const QListWidget* list) {
+    return !list->selectedItems().isEmpty();
+}
+
+// The drop-down list of groups, sorted; replaced, never added to.
+void setGroupChoices(QComboBox* box, QStringList groups) {
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(groups.begin(), groups.end(), collator);
+    box->clear();
+    box->addItems(groups);
+}
+
+// Hands the editor's key presses and the address list's focus changes to the window; what
+// the window does not use goes on as usual.
+class EditorEvents : public QObject {
+public:
+    EditorEvents(Tf_MainForm& form, QObject* parent) : QObject(parent), form_(form) {
+        Tf_MainFormUi& u = form.ui();
+        for (QObject* o : std::initializer_list<QObject*>{
+                 u.lb_Add_Linki, u.e_Add_Name, u.e_Add_URL, u.e_Add_Group,
+                 u.e_Add_LinkDoProgramu})
+            o->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        Tf_MainFormUi& u = form_.ui();
+        if (watched == u.lb_Add_Linki) {
+            if (event->type() == QEvent::FocusIn)
+                form_.lb_Add_LinkiEnter();
+            else if (event->type() == QEvent::FocusOut)
+                form_.lb_Add_LinkiExit();
+            else if (event->type() == QEvent::KeyPress)
+                return form_.lb_Add_LinkiKeyDown(static_cast<QKeyEvent*>(event)->key());
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (watched == u.e_Add_LinkDoProgramu)
+            return isEnter(key); // Enter in a field never reaches the list's play key
+        return form_.e_Add_NameKeyDown(key);
+    }
+
+private:
+    Tf_MainForm& form_;
+};
+
+} // namespace
+
+void Tf_MainForm::ConnectEditor() {
+    new EditorEvents(*this, this);
+    connect(ui_.lb_Add_Linki, &QListWidget::itemSelectionChanged, this,
+            &Tf_MainForm::lb_Add_LinkiClick);
+}
+
 void Tf_MainForm::sb_DodajClick() {
+    if (ui_.Panel1->isHidden())
+        ui_.Panel1->show();
+    opcje_->setAddMode(true);
+    ui_.Panel1->setFixedHeight(kEditorOpenHeight);
+
+    ui_.e_Add_URL->clear();
+    ui_.e_Add_Name->clear();
+    ui_.e_Add_LinkDoProgramu->clear();
+    ui_.lb_Add_Linki->clear();
+    setGroupChoices(ui_.e_Add_Group, stacje_->EditableGroupNames());
+
+    ui_.sb_Play->setEnabled(!ui_.e_Add_URL->text().isEmpty());
+    ui_.sb_AddLinkToList->setEnabled(ui_.sb_Play->isEnabled());
+    ui_.sb_LinkDoProgramu->setEnabled(!ui_.e_Add_LinkDoProgramu->text().isEmpty());
+
+    ui_.panel_DodajEdytuj->show();
+    ui_.panel_DodajEdytuj->setEnabled(true);
+    ui_.sb_OK2->hide();
+    ui_.sb_OK->show();
+
+    // A new station goes by default into the group of the current row.
+    if (!CurrentStation_ || CurrentIsReserved())
+        ui_.e_Add_Group->setEditText(CurrentGroup_);
+    else
+        ui_.e_Add_Group->setEditText(CurrentStation_->Group());
+    // The fields may have been empty already, so no change of text ran this.
+    UpdateEditorState();
+    if (ui_.e_Add_Name->isEnabled())
+        ui_.e_Add_Name->setFocus();
 }
+
 void Tf_MainForm::sb_EdytujClick() {
+    if (ui_.Panel1->isHidden())
+        ui_.Panel1->show();
+    opcje_->setAddMode(false);
+    ui_.Panel1->setFixedHeight(kEditorOpenHeight);
+
+    ui_.e_Add_Name->clear();
+    ui_.e_Add_URL->clear();
+    ui_.e_Add_LinkDoProgramu->clear();
+    ui_.lb_Add_Linki->clear();
+    ui_.e_Add_Group->setEditText(QString());
+    setGroupChoices(ui_.e_Add_Group, stacje_->EditableGroupNames());
+
+    FillEditor();
+    UpdateEditorState();
+
+    ui_.panel_DodajEdytuj->show();
+    ui_.panel_DodajEdytuj->setEnabled(true);
+    // A station of a reserved group is only shown: no save button that could be pressed.
+    if (!CurrentIsReserved()) {
+        ui_.sb_OK2->show();
+        ui_.sb_OK->hide();
+    }
+    ui_.e_Add_Name->setFocus();
 }
-void Tf_MainForm::sb_UsunClick() {
+
+void Tf_MainForm::FillEditor() {
+    ui_.e_Add_Name->clear();
+    ui_.e_Add_URL->clear();
+    ui_.e_Add_Group->setEditText(QString());
+    ui_.e_Add_LinkDoProgramu->clear();
+    ui_.lb_Add_Linki->clear();
+    if (CurrentStation_) {
+        ui_.e_Add_Name->setText(CurrentStation_->Name());
+        ui_.e_Add_URL->setText(CurrentStation_->DefUrl());
+        ui_.e_Add_Group->setEditText(CurrentStation_->Group());
+        ui_.e_Add_LinkDoProgramu->setText(CurrentStation_->Program());
+        ui_.lb_Add_Linki->addItems(CurrentStation_->Links());
+        if (!CurrentIsReserved()) {
+            ui_.sb_OK2->show();
+            ui_.sb_OK->hide();
+            opcje_->setAddMode(false);
+        } else {
+            ui_.sb_OK->hide();
+            ui_.sb_OK2->hide();
+            opcje_->setAddMode(true);
+        }
+        return;
+    }
+    if (CurrentGroup_.isEmpty()) {
+        ui_.sb_OK->hide();
+        ui_.sb_OK2->hide();
+        opcje_->setAddMode(true);
+        return;
+    }
+    ui_.e_Add_Group->setEditText(CurrentGroup_);
+    ui_.sb_OK2->hide();
+    ui_.sb_OK->show();
+    opcje_->setAddMode(true); // adding into the selected group
 }
-void Tf_MainForm::sb_OKClick() {
+
+void Tf_MainForm::UpdateEditorState() {
+    ui_.tb_Program->setEnabled(CurrentStation_ && !CurrentStation_->Program().isEmpty());
+    bool open = CurrentStation_ ? !CurrentIsReserved()
+                                : !CurrentGroup_.isEmpty() && !isReservedGroup(CurrentGroup_);
+    // In a list without groups the user names the group while adding.
+    if (!CurrentStation_ && CurrentGroup_.isEmpty() && opcje_->AddMode() && !ui_.sb_OK->isHidden())
+        open = true;
+
+    for (QLineEdit* edit : {ui_.e_Add_Name, ui_.e_Add_URL, ui_.e_Add_LinkDoProgramu})
+        edit->setReadOnly(!open);
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ui_.e_Add_Name, ui_.e_Add_URL, ui_.e_Add_Group, ui_.lb_Add_Linki,
+             ui_.e_Add_LinkDoProgramu, ui_.Label1, ui_.Label2, ui_.Label3})
+        w->setEnabled(open);
+    if (!open) {
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 ui_.sb_Play, ui_.sb_AddLinkToList, ui_.sb_LinkDoProgramu,
+                 ui_.sb_DeleteLinkToList, ui_.sb_OK, ui_.sb_OK2})
+            w->setEnabled(false);
+        return;
+    }
+    ui_.sb_Play->setEnabled(!ui_.e_Add_URL->text().isEmpty());
+    ui_.sb_AddLinkToList->setEnabled(ui_.sb_Play->isEnabled());
+    ui_.sb_LinkDoProgramu->setEnabled(!ui_.e_Add_LinkDoProgramu->text().isEmpty());
+    ui_.sb_DeleteLinkToList->setEnabled(hasSelectedEntry(ui_.lb_Add_Linki));
+    ui_.sb_OK->setEnabled(!ui_.e_Add_Name->text().isEmpty() && !ui_.e_Add_URL->text().isEmpty() &&
+                          !ui_.e_Add_Group->currentText().isEmpty());
+    ui_.sb_OK2->setEnabled(ui_.sb_OK->isEnabled());
 }
-void Tf_MainForm::sb_CancelClick() {
-}
-void Tf_MainForm::sb_ZamknijPasekEdycjiClick() {
-}
+
 void Tf_MainForm::e_Add_URLChange() {
+    UpdateEditorState();
 }
+
 void Tf_MainForm::e_Add_LinkDoProgramuChange() {
+    UpdateEditorState();
 }
+
+void Tf_MainForm::sb_OKClick() {
+    const QString name = ui_.e_Add_Name->text().trimmed();
+    const QString url = ui_.e_Add_URL->text().trimmed();
+    const QString group = ui_.e_Add_Group->currentText().trimmed();
+    const QString program = ui_.e_Add_LinkDoProgramu->text().trimmed();
+    if (group.compare(kRecentGroup, Qt::CaseInsensitive) == 0) {
+        deps_.boxes->show(this, QStringLiteral("UWAGA !!!"),
+                          QStringLiteral("Pozycje do tej grupy dodawane są automatycznie !!!"),
+                          MessageBoxes::Icon::Warning);
+        return;
+    }
+    if (name.isEmpty() || group.isEmpty() || url.isEmpty()) {
+        ReportError(QStringLiteral("Podaj nazwę stacji, grupę i domyślny link !!!"));
+        return;
+    }
+    try {
+        if (opcje_->AddMode()) {
+            if (stacje_->ExistsInGroup(name, group)) {
+                ReportError(QStringLiteral(
+                    "W wybranej grupie znajduje się już stacja o takiej nazwie !!!"));
+            } else {
+                const TStacja station(0, name, group, url, program, entries(ui_.lb_Add_Linki));
+                stacje_->Add(&station);
+            }
+        } else if (CurrentStation_) {
+            CurrentStation_->setName(name);
+            CurrentStation_->setDefUrl(url);
+            CurrentStation_->setGroup(group);
+            CurrentStation_->setProgram(program);
+            CurrentStation_->SetLinks(entries(ui_.lb_Add_Linki));
+            stacje_->Update(CurrentStation_.get());
+        }
+    } catch (const StationListError& e) {
+        // The change stays in memory and the editor stays open; a reload would lose it.
+        ReportError(e.message());
+        return;
+    }
+    LoadList(opcje_->StationListPath());
+    CloseEditor();
+    ui_.lv_Stacje->setFocus();
+}
+
+void Tf_MainForm::CloseEditor() {
+    ui_.panel_DodajEdytuj->hide();
+    ui_.Panel1->setFixedHeight(ui_.Panel3->height());
+}
+
+void Tf_MainForm::sb_CancelClick() {
+    CloseEditor();
+    ui_.panel_DodajEdytuj->setEnabled(false);
+    if (!ui_.gb_PlayList->isHidden())
+        ui_.lv_Stacje->setFocus();
+}
+
+void Tf_MainForm::sb_ZamknijPasekEdycjiClick() {
+    ui_.Panel1->hide();
+    ui_.panel_DodajEdytuj->hide();
+}
+
+void Tf_MainForm::sb_UsunClick() {
+    // Entries of the recently selected group go only with the whole group.
+    if (!CurrentStation_ || CurrentStation_->Group() == kRecentGroup)
+        return;
+    if (!deps_.boxes->ask(this, QStringLiteral("UWAGA !!!"),
+                          QStringLiteral("Czy jesteś pewien że chcesz usunąć wybraną pozycję z "
+                                         "listy stacji - pozycja zostanie usunięta bezpowrotnie "
+                                         "???")))
+        return;
+    const StationPtr station = CurrentStation_;
+    try {
+        if (!stacje_->Delete(station.get()))
+            return;
+    } catch (const StationListError& e) {
+        ReportError(e.message());
+        return;
+    }
+    QTreeWidget* view = ui_.lv_Stacje;
+    QTreeWidgetItem* row = view->currentItem();
+    const std::optional<TItem> item = StationListRows::itemOf(row);
+    if (item && item->IdText == QString::number(station->ID())) {
+        // The group keeps its row and forgets the station, so reopening it does not bring
+        // the station back.
+        for (int i = view->indexOfTopLevelItem(row) - 1; i >= 0; --i) {
+            if (TGroupItem* group = StationListRows::groupOf(view->topLevelItem(i))) {
+                group->RemoveItem(item->IdText);
+                break;
+            }
+        }
+        delete row;
+    }
+    // The deleted station is nobody's selection any more.
+    view->setCurrentItem(nullptr);
+    CurrentStation_.reset();
+    CurrentGroup_.clear();
+    ui_.sb_Usun->setEnabled(false);
+    ui_.sb_Edytuj->setEnabled(false);
+    UpdateCaption();
+    sb_CancelClick();
+}
+
 void Tf_MainForm::sb_LinkDoProgramuClick() {
+    const QString text = ui_.e_Add_LinkDoProgramu->text().trimmed();
+    if (text.isEmpty())
+        return;
+    const QUrl url = LinkPolicy::WebLink(text);
+    if (url.isEmpty()) {
+        ReportError(QStringLiteral("Link do programu musi być adresem strony WWW (http:// lub "
+                                   "https://) !!!"));
+        return;
+    }
+    OpenUrl(url);
 }
+
 void Tf_MainForm::sb_AddLinkToListClick() {
+    const QString url = ui_.e_Add_URL->text().trimmed();
+    QListWidget* list = ui_.lb_Add_Linki;
+    if (opcje_->AddMode() || !CurrentStation_) {
+        if (url.isEmpty())
+            return;
+        for (QListWidgetItem* same : list->findItems(url, Qt::MatchFixedString))
+            delete same;
+        list->insertItem(0, url);
+        return;
+    }
+    if (!CurrentStation_->AddLink(url)) {
+        ReportError(QStringLiteral("Nie udało się dodać linku do listy alternatywnych adresów "
+                                   "URL. Sprawdź czy podany link nie znajduje się już na liście "
+                                   "!!!"));
+        return;
+    }
+    list->insertItem(0, url);
+    // The stored station has changed, even if the edit is cancelled later.
+    try {
+        stacje_->Save(stacje_->FileName());
+    } catch (const StationListError& e) {
+        ReportError(e.message());
+    }
 }
+
 void Tf_MainForm::sb_DeleteLinkToListClick() {
+    QListWidget* list = ui_.lb_Add_Linki;
+    QListWidgetItem* entry = list->currentItem();
+    if (!entry || !entry->isSelected())
+        return;
+    if (!deps_.boxes->ask(this, QStringLiteral("UWAGA !!!"),
+                          QStringLiteral("Czy jesteś pewien że chcesz usunąć wybrany adres URL z "
+                                         "listy - link zostanie usunięty bezpowrotnie ???")))
+        return;
+    const bool editing = !opcje_->AddMode() && CurrentStation_;
+    const QString url = entry->text();
+    delete entry;
+    if (editing) {
+        CurrentStation_->DeleteLink(url);
+        try {
+            stacje_->Save(stacje_->FileName());
+        } catch (const StationListError& e) {
+            ReportError(e.message());
+        }
+    }
+    ui_.sb_DeleteLinkToList->setEnabled(hasSelectedEntry(list));
 }
+
 void Tf_MainForm::lb_Add_LinkiClick() {
+    ui_.sb_DeleteLinkToList->setEnabled(hasSelectedEntry(ui_.lb_Add_Linki));
 }
+
+void Tf_MainForm::lb_Add_LinkiEnter() {
+    lb_Add_LinkiClick();
+}
+
+void Tf_MainForm::lb_Add_LinkiExit() {
+    ui_.sb_DeleteLinkToList->setEnabled(false);
+}
+
 void Tf_MainForm::lb_Add_LinkiDblClick() {
+    QListWidget* list = ui_.lb_Add_Linki;
+    QListWidgetItem* entry = list->currentItem();
+    if (!entry)
+        return;
+    ui_.e_Add_URL->setText(entry->text());
+    list->insertItem(0, list->takeItem(list->row(entry)));
+    list->setCurrentRow(0);
+}
+
+bool Tf_MainForm::lb_Add_LinkiKeyDown(int key) {
+    if (key == Qt::Key_Escape) {
+        if (!ui_.panel_DodajEdytuj->isHidden())
+            sb_CancelClick();
+    } else if (isEnter(key)) {
+        if (ui_.sb_AddLinkToList->isEnabled())
+            sb_AddLinkToListClick();
+    } else if (key == Qt::Key_Delete) {
+        if (ui_.sb_DeleteLinkToList->isEnabled())
+            sb_DeleteLinkToListClick();
+    } else if (key == Qt::Key_F10) {
+        tb_OprogClick();
+    } else {
+        return false;
+    }
+    return true; // the list's keys never reach the station list's handler
+}
+
+bool Tf_MainForm::e_Add_NameKeyDown(int key) {
+    if (key == Qt::Key_Escape) {
+        sb_CancelClick();
+        return true;
+    }
+    if (isEnter(key)) {
+        // Save makes its own checks, so a disabled save button still saves.
+        if (!ui_.sb_OK->isHidden() || !ui_.sb_OK2->isHidden())
+            sb_OKClick();
+        return true;
+    }
+    return false;
 }
 
 } // namespace kalvena

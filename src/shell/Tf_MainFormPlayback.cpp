@@ -80,6 +80,7 @@ void Tf_MainForm::tb_PlayClick() {
         ui_.tb_Play->setChecked(false);
         ui_.tb_Stop->setChecked(false);
         ResetTrayAnimation();
+        emit playbackChanged(false);
         return;
     }
     ui_.tb_Stop->setChecked(false);
@@ -117,6 +118,7 @@ void Tf_MainForm::tb_StopClick() {
     ClearPlaybackLabels();
     ShowStatusText(
         QStringLiteral("Nie odtwarzam - aby rozpocząć odtwarzanie wybierz stację i kliknij PLAY"));
+    emit playbackChanged(false);
 }
 
 void Tf_MainForm::Wczradio1Click() {
@@ -150,6 +152,7 @@ void Tf_MainForm::SetVolume(int volume) {
             opcje_->setRememberedVolume(volume);
         opcje_->setVolume(volume);
     }
+    emit volumeChanged(volume);
 }
 
 void Tf_MainForm::sb_GlosChange(int) {
@@ -204,6 +207,7 @@ void Tf_MainForm::WM_PLAYER_INFO_Handler(const PlayerReport& report) {
              {ui_.labBitrate, ui_.l_StatysLaczenia, ui_.l_NazwaPiosenki, ui_.l_NazwaStacji})
             l->clear();
         ui_.tb_Play->setChecked(false);
+        emit playbackChanged(false);
         ShowBassError(this, *deps_.boxes,
                       QStringLiteral("Nie mogę nawiązać połączenia z wybranym serwerem, nie mogę "
                                      "odtworzyć strumienia. Sprawdź czy jesteś połączony z "
@@ -215,6 +219,7 @@ void Tf_MainForm::WM_PLAYER_INFO_Handler(const PlayerReport& report) {
         break;
     case INFO_STATION_NAME:
         ui_.l_NazwaStacji->setText(report.text);
+        emit nowPlayingChanged(ui_.l_NazwaStacji->text().trimmed(), ui_.l_NazwaPiosenki->text());
         break;
     case INFO_BITRATE:
         ui_.l_StatysLaczenia->setText(QStringLiteral("Jakość:"));
@@ -226,6 +231,7 @@ void Tf_MainForm::WM_PLAYER_INFO_Handler(const PlayerReport& report) {
                            ? ui_.l_NazwaStacji->text()
                            : ui_.l_NazwaStacji->text() + QStringLiteral(" <-> ") +
                                  ui_.l_NazwaPiosenki->text());
+        emit nowPlayingChanged(ui_.l_NazwaStacji->text().trimmed(), ui_.l_NazwaPiosenki->text());
         break;
     case INFO_SERVER_STATUS:
         ui_.l_StatysLaczenia->setText(QStringLiteral("Stan:"));
@@ -236,6 +242,7 @@ void Tf_MainForm::WM_PLAYER_INFO_Handler(const PlayerReport& report) {
         ui_.tb_Rec->setEnabled(encoderAvailable());
         if (tray_->IconVisible())
             tray_->setCycleIcons(true);
+        emit playbackChanged(true);
         break;
     case INFO_BUFFERED:
         ShowStatusText(report.text.isEmpty() ? QStringLiteral("Odtwarzam ...") : report.text);
@@ -248,6 +255,7 @@ void Tf_MainForm::WM_PLAYER_INFO_Handler(const PlayerReport& report) {
         ui_.l_StatysLaczenia->setText(QStringLiteral("Stan:"));
         ui_.labBitrate->setText(QStringLiteral("Brak połączenia z Internetem"));
         ShowStatusText(ui_.labBitrate->text());
+        emit playbackChanged(false);
         ReportError(QStringLiteral("Nie jesteś podłączony do Internetu !!!"));
         break;
     case INFO_UPDATE_READY:
