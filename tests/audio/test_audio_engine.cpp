@@ -215,12 +215,15 @@ private slots:
         QVERIFY(metas.noneOn(std::this_thread::get_id()));
         const std::string longest = "StreamTitle='" + std::string(255 * 16 - 16, 'L') + "';";
         int lastTitle = -1;
+        int longestSeen = 0;
         std::string previous;
         for (const auto& text : metas.texts()) {
             QVERIFY2(text != previous, "a sync fired without a change");
             previous = text;
-            if (text == longest)
+            if (text == longest) {
+                ++longestSeen;
                 continue;
+            }
             int n = 0;
             QVERIFY2(std::sscanf(text.c_str(), "StreamTitle='ICY title %d';", &n) == 1,
                      text.c_str());
@@ -230,6 +233,7 @@ private slots:
             lastTitle = n;
         }
         QVERIFY(lastTitle != -1);
+        QVERIFY(longestSeen > 0); // the 4080-byte block came through whole
     }
 
     // Titles in Windows-1250 arrive byte for byte as sent: decoding is the program's choice.
@@ -365,7 +369,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return calls >= 2; }, 10000));
         QVERIFY(engine().freeStream(opened->handle));
         const int after = calls;
-        QTest::qWait(1000); // a title arrives every ~0.3 s of this stream
+        QTest::qWait(1000); // the title changes every ~0.5 s of this stream
         QCOMPARE(calls.load(), after);
     }
 
