@@ -13,26 +13,26 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
 run_stage() {
-  local name=$1 dir=$2 sanitize=$3; shift 3
+  local name=$1 dir=$2 sanitize=$3 target=$4; shift 4
   echo "=== ${name}: configure and build (${dir}) ==="
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVENA_BUILD_BENCH=OFF \
         -DKALVENA_WERROR=ON "-DKALVENA_SANITIZE=${sanitize}" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+  cmake --build "$dir" -j "$jobs" --target "$target"
   echo "=== ${name}: tests ==="
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600 "$@")
 }
 
 for stage in $stages; do
   case $stage in
-    normal) run_stage normal build-test "" ;;
+    normal) run_stage normal build-test "" all ;;
     asan)
       export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
       export LSAN_OPTIONS=suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0
       export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-      run_stage asan build-asan "address;undefined" -LE soak ;;
+      run_stage asan build-asan "address;undefined" all -LE soak ;;
     tsan)
       export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/support/tsan.supp
-      run_stage tsan build-tsan "thread" -L threaded -LE soak ;;
+      run_stage tsan build-tsan "thread" kalvena_threaded_tests -L threaded -LE soak ;;
     *) echo "unknown stage: $stage" >&2; exit 2 ;;
   esac
 done
