@@ -9,7 +9,7 @@ packages=(
   libcurl4-openssl-dev libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   libsdl2-dev libkissfft-dev
   lame ffmpeg pulseaudio pulseaudio-utils icecast2
-  xvfb xauth dbus dbus-x11 python3
+  xvfb xauth x11-utils dbus dbus-x11 python3
   appstream desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
   clang libclang-rt-14-dev
 )

@@ -15,8 +15,9 @@ public:
     virtual ~MessageBoxes() = default;
     // An OK box. An empty caption gives the program's own name.
     virtual void show(QWidget* owner, const QString& caption, const QString& text, Icon icon) = 0;
-    // A question with Yes and No and the warning icon; true for Yes.
-    virtual bool ask(QWidget* owner, const QString& caption, const QString& text) = 0;
+    // A question with Yes and No; true for Yes.
+    virtual bool ask(QWidget* owner, const QString& caption, const QString& text,
+                     Icon icon = Icon::Warning) = 0;
 };
 
 } // namespace kalvena

@@ -29,9 +29,9 @@ void QtMessageBoxes::show(QWidget* owner, const QString& caption, const QString&
     box.exec();
 }
 
-bool QtMessageBoxes::ask(QWidget* owner, const QString& caption, const QString& text) {
-    QMessageBox box(QMessageBox::Warning, captionOrDefault(caption), text,
-                    QMessageBox::Yes | QMessageBox::No, owner);
+bool QtMessageBoxes::ask(QWidget* owner, const QString& caption, const QString& text, Icon icon) {
+    QMessageBox box(toQt(icon), captionOrDefault(caption), text, QMessageBox::Yes | QMessageBox::No,
+                    owner);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }

@@ -25,15 +25,16 @@ void ClickableLabel::paintAs(const QColor& color) {
 void ClickableLabel::mousePressEvent(QMouseEvent* event) {
     if (linkStyle_ && event->button() == Qt::LeftButton)
         paintAs(Qt::red);
-    QLabel::mousePressEvent(event);
+    event->accept();
 }
 
 void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
     if (linkStyle_)
         paintAs(Qt::blue);
+    // Taken here: passed on, the release would also reach a clickable parent.
+    event->accept();
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
-    QLabel::mouseReleaseEvent(event);
 }
 
 } // namespace kalvena

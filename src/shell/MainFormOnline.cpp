@@ -117,7 +117,8 @@ void MainFormOnline::UpdateReady() {
         return;
     if (form_.Boxes().ask(&form_, kApplicationTitle,
                           QStringLiteral("Dostępna jest nowa wersja programu, czy chcesz pobrać "
-                                         "ją teraz ???")))
+                                         "ją teraz ???"),
+                          MessageBoxes::Icon::Information))
         form_.tb_OprogClick();
 }
 

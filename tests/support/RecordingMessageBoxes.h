@@ -21,8 +21,9 @@ public:
     void show(QWidget*, const QString& caption, const QString& text, Icon icon) override {
         boxes.append({caption, text, icon, false});
     }
-    bool ask(QWidget*, const QString& caption, const QString& text) override {
-        boxes.append({caption, text, Icon::Warning, true});
+    bool ask(QWidget*, const QString& caption, const QString& text,
+             Icon icon = Icon::Warning) override {
+        boxes.append({caption, text, icon, true});
         return answers.isEmpty() ? true : answers.takeFirst();
     }
 
