@@ -6,6 +6,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -25,6 +26,7 @@ private slots:
         QVERIFY(bus_.waitForReadyRead(10000));
         const QByteArray address = bus_.readLine().trimmed();
         QVERIFY(!address.isEmpty());
+        address_ = QString::fromLatin1(address);
         qputenv("DBUS_SESSION_BUS_ADDRESS", address);
         client_ = std::make_unique<QDBusConnection>(
             QDBusConnection::connectToBus(QString::fromLatin1(address), QStringLiteral("client")));
@@ -49,33 +51,40 @@ private slots:
         QVERIFY(service.registerOnSessionBus());
         QCOMPARE(service.serviceName(), QStringLiteral("org.mpris.MediaPlayer2.kalvena"));
 
-        call(QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("PlayPause"));
-        QTRY_COMPARE(done, QStringList{"play"});
+        dbusSend({QStringLiteral("org.mpris.MediaPlayer2.Player.PlayPause")});
+        QCOMPARE(done, QStringList{"play"});
         service.setPlaying(true);
         service.setTrack(QStringLiteral("Radio Łódź"), QStringLiteral("Artysta - Piosenka"));
-        call(QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("PlayPause"));
-        QTRY_COMPARE(done, (QStringList{"play", "stop"}));
-        call(QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Raise"));
-        QTRY_COMPARE(done.last(), QStringLiteral("raise"));
+        dbusSend({QStringLiteral("org.mpris.MediaPlayer2.Player.PlayPause")});
+        QCOMPARE(done, (QStringList{"play", "stop"}));
+        dbusSend({QStringLiteral("org.mpris.MediaPlayer2.Player.Play")});
+        QCOMPARE(done.size(), 2); // already playing: nothing to do
+        dbusSend({QStringLiteral("org.mpris.MediaPlayer2.Player.Stop")});
+        QCOMPARE(done.last(), QStringLiteral("stop"));
+        dbusSend({QStringLiteral("org.mpris.MediaPlayer2.Raise")});
+        QCOMPARE(done.last(), QStringLiteral("raise"));
 
-        QCOMPARE(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"));
-        const QVariantMap metadata = qdbus_cast<QVariantMap>(property(QStringLiteral("Metadata")));
-        QCOMPARE(metadata.value(QStringLiteral("xesam:title")).toString(),
-                 QStringLiteral("Artysta - Piosenka"));
-        QCOMPARE(metadata.value(QStringLiteral("xesam:artist")).toStringList(),
-                 QStringList{"Radio Łódź"});
-        QVERIFY(metadata.contains(QStringLiteral("mpris:trackid")));
+        const QString status = dbusSend({QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                                         QStringLiteral("string:org.mpris.MediaPlayer2.Player"),
+                                         QStringLiteral("string:PlaybackStatus")});
+        QVERIFY2(status.contains(QStringLiteral("\"Playing\"")), qPrintable(status));
+        const QString metadata = dbusSend({QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                                           QStringLiteral("string:org.mpris.MediaPlayer2.Player"),
+                                           QStringLiteral("string:Metadata")});
+        QVERIFY2(metadata.contains(QStringLiteral("\"xesam:title\"")) &&
+                     metadata.contains(QStringLiteral("Artysta - Piosenka")) &&
+                     metadata.contains(QStringLiteral("\"xesam:artist\"")) &&
+                     metadata.contains(QStringLiteral("Radio Łódź")) &&
+                     metadata.contains(QStringLiteral("mpris:trackid")),
+                 qPrintable(metadata));
 
-        QDBusMessage set = QDBusMessage::createMethodCall(
-            service.serviceName(), QStringLiteral("/org/mpris/MediaPlayer2"),
-            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
-        set << QStringLiteral("org.mpris.MediaPlayer2.Player") << QStringLiteral("Volume")
-            << QVariant::fromValue(QDBusVariant(0.5));
-        client_->asyncCall(set);
-        QTRY_COMPARE(volume, 0.5);
+        dbusSend({QStringLiteral("org.freedesktop.DBus.Properties.Set"),
+                  QStringLiteral("string:org.mpris.MediaPlayer2.Player"),
+                  QStringLiteral("string:Volume"), QStringLiteral("variant:double:0.5")});
+        QCOMPARE(volume, 0.5);
 
-        call(QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Quit"));
-        QTRY_COMPARE(done.last(), QStringLiteral("quit"));
+        dbusSend({QStringLiteral("org.mpris.MediaPlayer2.Quit")});
+        QCOMPARE(done.last(), QStringLiteral("quit"));
     }
 
     void changesAreAnnounced() {
@@ -104,26 +113,26 @@ public slots:
     }
 
 private:
-    void call(const QString& interface, const QString& method) {
-        client_->asyncCall(QDBusMessage::createMethodCall(
-            QStringLiteral("org.mpris.MediaPlayer2.kalvena"),
-            QStringLiteral("/org/mpris/MediaPlayer2"), interface, method));
-    }
-    QVariant property(const QString& name) {
-        QDBusMessage get = QDBusMessage::createMethodCall(
-            QStringLiteral("org.mpris.MediaPlayer2.kalvena"),
-            QStringLiteral("/org/mpris/MediaPlayer2"),
-            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-        get << QStringLiteral("org.mpris.MediaPlayer2.Player") << name;
-        QDBusPendingCall pending = client_->asyncCall(get);
-        QDBusPendingCallWatcher watcher(pending);
-        QSignalSpy finished(&watcher, &QDBusPendingCallWatcher::finished);
-        if (!pending.isFinished())
-            finished.wait(5000);
-        return QDBusPendingReply<QDBusVariant>(pending).value().variant();
+    // As a desktop's media controls would: another program on the same bus. It runs while
+    // this thread keeps answering, so the service can reply.
+    QString dbusSend(const QStringList& methodAndArgs) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);
+        p.setProcessEnvironment(env);
+        QStringList args = {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                            QStringLiteral("--dest=org.mpris.MediaPlayer2.kalvena"),
+                            QStringLiteral("/org/mpris/MediaPlayer2")};
+        p.start(QStringLiteral("dbus-send"), args + methodAndArgs);
+        QDeadlineTimer deadline(10000);
+        while (p.state() != QProcess::NotRunning && !deadline.hasExpired())
+            QTest::qWait(10);
+        QCoreApplication::processEvents(); // what the call asked of the service is done
+        return QString::fromUtf8(p.readAllStandardOutput());
     }
 
     QProcess bus_;
+    QString address_;
     std::unique_ptr<QDBusConnection> client_;
 };
 
