@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -128,6 +129,134 @@ bool registerIsrFileType(const QString& programPath) {
 QString autostartEntryPath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/autostart/kalvena.desktop");
+}
+
+namespace {
+
+// The lines of the autostart entry; empty when there is none.
+QStringList autostartLines() {
+    QFile in(autostartEntryPath());
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(in.readAll()).split(u'\n');
+}
+
+// Keys of the [Desktop Entry] group with their raw values; the first occurrence wins.
+QHash<QString, QString> desktopEntryKeys(const QStringList& lines) {
+    QHash<QString, QString> keys;
+    bool inGroup = false;
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(u'[')) {
+            inGroup = line == QStringLiteral("[Desktop Entry]");
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (!inGroup || line.startsWith(u'#') || eq <= 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        if (!keys.contains(key))
+            keys.insert(key, line.mid(eq + 1).trimmed());
+    }
+    return keys;
+}
+
+// The key file's own escapes of a string value.
+QString unescapeValue(const QString& value) {
+    QString out;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] != u'\\' || i + 1 == value.size()) {
+            out += value[i];
+            continue;
+        }
+        const QChar c = value[++i];
+        out += c == u's'   ? QChar(u' ')
+               : c == u'n' ? QChar(u'\n')
+               : c == u't' ? QChar(u'\t')
+               : c == u'r' ? QChar(u'\r')
+                           : c;
+    }
+    return out;
+}
+
+} // namespace
+
+QString firstExecArgument(const QString& execValue) {
+    const QString exec = unescapeValue(execValue).trimmed();
+    QString arg;
+    bool quoted = false;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar c = exec[i];
+        if (quoted) {
+            if (c == u'\\' && i + 1 < exec.size()) {
+                arg += exec[++i];
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                arg += c;
+            }
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c.isSpace()) {
+            break;
+        } else {
+            arg += c;
+        }
+    }
+    return arg;
+}
+
+bool enableAutostart(const QString& programPath) {
+    const QString entry = QStringLiteral("[Desktop Entry]\n"
+                                         "Type=Application\n"
+                                         "Name=Kalvena\n"
+                                         "Comment=Internetowe radio na Twoim komputerze\n"
+                                         "Exec=%1\n"
+                                         "Icon=kalvena\n"
+                                         "Terminal=false\n"
+                                         "X-GNOME-Autostart-enabled=true\n")
+                              .arg(quoteForExec(programPath));
+    return writeFile(autostartEntryPath(), entry.toUtf8());
+}
+
+bool disableAutostart() {
+    QStringList lines = autostartLines();
+    if (lines.isEmpty())
+        return true;
+    // Only the switch changes: an entry the user edited keeps everything else.
+    const QString header = QStringLiteral("[Desktop Entry]");
+    qsizetype group = -1;
+    for (qsizetype i = 0; i < lines.size() && group < 0; ++i) {
+        if (lines[i].trimmed() == header)
+            group = i;
+    }
+    if (group < 0) {
+        lines.prepend(header);
+        group = 0;
+    }
+    qsizetype hidden = -1;
+    for (qsizetype i = group + 1; i < lines.size() && !lines[i].trimmed().startsWith(u'['); ++i) {
+        if (hidden < 0 && lines[i].section(u'=', 0, 0).trimmed() == QStringLiteral("Hidden"))
+            hidden = i;
+    }
+    if (hidden >= 0)
+        lines[hidden] = QStringLiteral("Hidden=true");
+    else
+        lines.insert(group + 1, QStringLiteral("Hidden=true"));
+    return writeFile(autostartEntryPath(), lines.join(u'\n').toUtf8());
+}
+
+QString autostartProgram() {
+    const QHash<QString, QString> keys = desktopEntryKeys(autostartLines());
+    const auto isTrue = [&keys](const QString& key) {
+        return keys.value(key).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    };
+    const auto isFalse = [&keys](const QString& key) {
+        return keys.value(key).compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
+    };
+    if (isTrue(QStringLiteral("Hidden")) || isFalse(QStringLiteral("X-GNOME-Autostart-enabled")))
+        return {};
+    return firstExecArgument(keys.value(QStringLiteral("Exec")));
 }
 
 } // namespace kalvena::DesktopIntegration

@@ -20,4 +20,15 @@ bool registerIsrFileType(const QString& programPath);
 // $XDG_CONFIG_HOME/autostart/kalvena.desktop
 QString autostartEntryPath();
 
+// Makes the session start `programPath` at log-in. False when the entry cannot be written.
+bool enableAutostart(const QString& programPath);
+// Switches the entry off with Hidden=true, keeping the file (desktops read that as "the
+// user disabled it"); nothing to do without an entry. False when it cannot be written.
+bool disableAutostart();
+// The program the session starts at log-in, from the entry's Exec key; empty when there is
+// no entry or it is switched off.
+QString autostartProgram();
+// The first word of an Exec value, with the desktop entry's escapes and quotes undone.
+QString firstExecArgument(const QString& execValue);
+
 } // namespace kalvena::DesktopIntegration

@@ -53,10 +53,6 @@ const QString kDataUsageWarning = QStringLiteral(
     "Zatem jeżeli słuchasz stacji radiowej w jakości 128kb/s przez godzinę to powoduje to "
     "zużycie transferu minimum 60MB.");
 
-QColor fromColorRef(std::int32_t c) {
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
 void paintWhite(QWidget* w) {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, Qt::white);
@@ -104,6 +100,7 @@ Tf_MainForm::Tf_MainForm(MainFormDependencies deps, QWidget* parent)
     if (!InitAudioEngine(this, *engine_, *deps_.boxes, audio))
         throw StartupAborted{1};
     ApplySettings();
+    CreateOptionsDialog();
     ui_.lv_Stacje->setFocus();
 }
 
@@ -176,9 +173,7 @@ void Tf_MainForm::ApplySettings() {
 
     opcje_->setHeight(height());
     paintWhite(ui_.panel_FB);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, fromColorRef(opcje_->BackColor()));
-    setPalette(p);
+    SetWindowColor(opcje_->BackColor());
 }
 
 // Which boxes show, and the height limits that follow from them.
@@ -215,7 +210,11 @@ bool Tf_MainForm::TrayIconStartup() {
         RegReadBool(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("ShowTrayIcon"), true);
     const bool autoMinimize = showTray && RegReadBool(HKEY_CURRENT_USER, kSettingsKey,
                                                       QStringLiteral("AutoMinimize"), false);
-    return !(showTray && autoMinimize && tray_->Available());
+    const bool show = !(showTray && autoMinimize && tray_->Available());
+    // Starting in the tray still opens the list and starts auto-play.
+    if (!show)
+        FormShow();
+    return show;
 }
 
 void Tf_MainForm::showEvent(QShowEvent* event) {

@@ -243,6 +243,7 @@ private:
     void ClearPlaybackLabels();
     void ToggleGroup(QTreeWidgetItem* row);
     void ConnectEditor();
+    bool EditorEventFilter(QObject* watched, QEvent* event);
     void CreateOptionsDialog();
     void CloseEditor();
 

@@ -82,6 +82,7 @@ void Tf_MainForm::ConnectCommandMap() {
     connect(u.lb_Add_Linki, &QListWidget::itemClicked, this, &Tf_MainForm::lb_Add_LinkiClick);
     connect(u.lb_Add_Linki, &QListWidget::itemDoubleClicked, this,
             &Tf_MainForm::lb_Add_LinkiDblClick);
+    ConnectEditor();
 
     onClick(u.sb_Lista, &Tf_MainForm::sb_ListaClick);
     connect(u.pm_Lista, &QMenu::aboutToShow, this, &Tf_MainForm::pm_ListaPopup);
@@ -148,19 +149,24 @@ void Tf_MainForm::ConnectCommandMap() {
 }
 
 bool Tf_MainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (EditorEventFilter(watched, event))
+        return true;
     const bool onBand = watched == ui_.L1 || watched == ui_.L2 || watched == ui_.L3;
     if ((watched == ui_.lv_Stacje || watched == ui_.sb_Glos) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (lv_StacjeKeyDown(key->key(), key->modifiers()))
             return true;
     } else if (onBand) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
+        // The labels get paint and resize events too: cast only what is a mouse event.
+        const auto mouse = [event] {
+            return static_cast<QMouseEvent*>(event);
+        };
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-            L1MouseDown(int(mouse->globalPosition().x()));
+            L1MouseDown(int(mouse()->globalPosition().x()));
             return true;
         case QEvent::MouseMove:
-            L1MouseMove(int(mouse->globalPosition().x()), mouse->buttons() & Qt::LeftButton);
+            L1MouseMove(int(mouse()->globalPosition().x()), mouse()->buttons() & Qt::LeftButton);
             return true;
         case QEvent::MouseButtonRelease:
             L1MouseUp();

@@ -59,47 +59,40 @@ void setGroupChoices(QComboBox* box, QStringList groups) {
     box->addItems(groups);
 }
 
-// Hands the editor's key presses and the address list's focus changes to the window; what
-// the window does not use goes on as usual.
-class EditorEvents : public QObject {
-public:
-    EditorEvents(Tf_MainForm& form, QObject* parent) : QObject(parent), form_(form) {
-        Tf_MainFormUi& u = form.ui();
-        for (QObject* o : std::initializer_list<QObject*>{
-                 u.lb_Add_Linki, u.e_Add_Name, u.e_Add_URL, u.e_Add_Group,
-                 u.e_Add_LinkDoProgramu})
-            o->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        Tf_MainFormUi& u = form_.ui();
-        if (watched == u.lb_Add_Linki) {
-            if (event->type() == QEvent::FocusIn)
-                form_.lb_Add_LinkiEnter();
-            else if (event->type() == QEvent::FocusOut)
-                form_.lb_Add_LinkiExit();
-            else if (event->type() == QEvent::KeyPress)
-                return form_.lb_Add_LinkiKeyDown(static_cast<QKeyEvent*>(event)->key());
-            return false;
-        }
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (watched == u.e_Add_LinkDoProgramu)
-            return isEnter(key); // Enter in a field never reaches the list's play key
-        return form_.e_Add_NameKeyDown(key);
-    }
-
-private:
-    Tf_MainForm& form_;
-};
-
 } // namespace
 
 void Tf_MainForm::ConnectEditor() {
-    new EditorEvents(*this, this);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ui_.lb_Add_Linki, ui_.e_Add_Name, ui_.e_Add_URL,
+                                         ui_.e_Add_Group, ui_.e_Add_LinkDoProgramu})
+        w->installEventFilter(this);
     connect(ui_.lb_Add_Linki, &QListWidget::itemSelectionChanged, this,
             &Tf_MainForm::lb_Add_LinkiClick);
+}
+
+// The editor's key presses and the address list's focus changes; what the window does not
+// use goes on as usual.
+bool Tf_MainForm::EditorEventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::FocusIn && type != QEvent::FocusOut)
+        return false;
+    if (watched == ui_.lb_Add_Linki) {
+        if (type == QEvent::FocusIn)
+            lb_Add_LinkiEnter();
+        else if (type == QEvent::FocusOut)
+            lb_Add_LinkiExit();
+        else
+            return lb_Add_LinkiKeyDown(static_cast<QKeyEvent*>(event)->key());
+        return false;
+    }
+    if (type != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (watched == ui_.e_Add_LinkDoProgramu)
+        return isEnter(key); // Enter in a field never reaches the list's play key
+    if (watched == ui_.e_Add_Name || watched == ui_.e_Add_URL || watched == ui_.e_Add_Group)
+        return e_Add_NameKeyDown(key);
+    return false;
 }
 
 void Tf_MainForm::sb_DodajClick() {
@@ -196,6 +189,8 @@ void Tf_MainForm::FillEditor() {
 }
 
 void Tf_MainForm::UpdateEditorState() {
+    if (!opcje_)
+        return; // the window is being taken down
     ui_.tb_Program->setEnabled(CurrentStation_ && !CurrentStation_->Program().isEmpty());
     bool open = CurrentStation_ ? !CurrentIsReserved()
                                 : !CurrentGroup_.isEmpty() && !isReservedGroup(CurrentGroup_);
@@ -211,8 +206,8 @@ void Tf_MainForm::UpdateEditorState() {
         w->setEnabled(open);
     if (!open) {
         for (QWidget* w : std::initializer_list<QWidget*>{
-                 ui_.sb_Play, ui_.sb_AddLinkToList, ui_.sb_LinkDoProgramu,
-                 ui_.sb_DeleteLinkToList, ui_.sb_OK, ui_.sb_OK2})
+                 ui_.sb_Play, ui_.sb_AddLinkToList, ui_.sb_LinkDoProgramu, ui_.sb_DeleteLinkToList,
+                 ui_.sb_OK, ui_.sb_OK2})
             w->setEnabled(false);
         return;
     }

@@ -296,6 +296,7 @@ void Tf_MainForm::lv_StacjeChanging(QTreeWidgetItem* row) {
             break;
         }
     }
+    UpdateEditorState();
 }
 
 void Tf_MainForm::lv_StacjeChange() {
@@ -314,6 +315,8 @@ void Tf_MainForm::lv_StacjeChange() {
         ui_.sb_Usun->setEnabled(false);
         ui_.sb_Edytuj->setEnabled(false);
     }
+    if (!ui_.panel_DodajEdytuj->isHidden())
+        FillEditor(); // the open editor follows the selection
 }
 
 void Tf_MainForm::lv_StacjeDblClick() {

@@ -1,11 +1,219 @@
 // The main window's options dialog, tray menu and colour theme.
+#include "platform/AppPaths.h"
+#include "platform/DesktopIntegration.h"
+#include "platform/MessageBoxes.h"
+#include "platform/RegistryError.h"
+#include "presentation/ClickableLabel.h"
+#include "presentation/TrayIcon.h"
+#include "settings/TOpcje.h"
+#include "settings/Tf_Opcje.h"
 #include "shell/Tf_MainForm.h"
+#include "stations/StationListError.h"
+#include "stations/TStacje.h"
+#include "stations/view/StationListWidget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QSpinBox>
 
 namespace kalvena {
 
-void Tf_MainForm::tb_OpcjeClick() {
+namespace {
+
+QColor fromColorRef(std::int32_t c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
+
+std::int32_t toColorRef(const QColor& c) {
+    return c.red() | (c.green() << 8) | (c.blue() << 16);
+}
+
+// Dark enough that the system's dark text would not read on it.
+bool isDark(const QColor& c) {
+    return (299 * c.red() + 587 * c.green() + 114 * c.blue()) / 1000 < 128;
+}
+
+// The roles a widget takes from its parent when the window colour changes.
+constexpr QPalette::ColorRole kFollowedRoles[] = {QPalette::Window, QPalette::WindowText,
+                                                  QPalette::Button, QPalette::ButtonText};
+
+// Lists and edits keep the system's colours whatever the window's colour.
+void keepSystemColours(QWidget* w) {
+    const QPalette system = QApplication::palette(w);
+    QPalette p = w->palette();
+    for (QPalette::ColorRole role : kFollowedRoles) {
+        for (QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            p.setColor(group, role, system.color(group, role));
+    }
+    w->setPalette(p);
+}
+
+void keepColours(QWidget* w, const QColor& back, const QColor& text) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, back);
+    p.setColor(QPalette::WindowText, text);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+} // namespace
+
+std::int32_t Tf_MainForm::WindowColor() const {
+    return toColorRef(palette().color(QPalette::Window));
+}
+
+void Tf_MainForm::SetWindowColor(std::int32_t color) {
+    const QColor back = fromColorRef(color);
+    const QPalette system = QApplication::palette(this);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, back);
+    // Text that lies on the window colour stays readable: light on a dark colour, the
+    // system's own otherwise.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText}) {
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            p.setColor(group, role, isDark(back) ? QColor(Qt::white) : system.color(group, role));
+        }
+        p.setColor(QPalette::Disabled, role,
+                   isDark(back) ? QColor(150, 150, 150) : system.color(QPalette::Disabled, role));
+    }
+    p.setColor(QPalette::Button, isDark(back) ? back : system.color(QPalette::Button));
+    setPalette(p);
+
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ui_.lv_Stacje, ui_.lb_Add_Linki, ui_.e_Add_Name,
+                                         ui_.e_Add_URL, ui_.e_Add_Group, ui_.e_Add_LinkDoProgramu})
+        keepSystemColours(w);
+    // The spectrum field and the social strip keep their own colours.
+    keepColours(ui_.panel_BackViz, Qt::black, system.color(QPalette::WindowText));
+    keepColours(ui_.panel6, Qt::white, Qt::black);
+    keepColours(ui_.panel_FB, Qt::white, Qt::black);
+}
+
+void Tf_MainForm::CreateOptionsDialog() {
+    OpcjeDependencies deps;
+    deps.clearRecent = [this] {
+        ClearRecentGroup();
+    };
+    deps.previewColor = [this](std::int32_t color) {
+        SetWindowColor(color);
+    };
+    deps.openUrl = [this](const QUrl& url) {
+        return OpenUrl(url);
+    };
+    opcjeDialog_ = new Tf_Opcje(std::move(deps), this);
+}
+
+void Tf_MainForm::ClearRecentGroup() {
+    try {
+        stacje_->ClearRecent();
+    } catch (const StationListError& e) {
+        ReportError(e.message());
+    }
+    RebuildListView();
+    ui_.lv_Stacje->setFocus();
+}
+
+namespace {
+
+// Whether the session starts this program: the entry names it, or names a program file
+// that exists.
+bool autostartTicked() {
+    const QString program = DesktopIntegration::autostartProgram();
+    if (program.isEmpty())
+        return false;
+    return program == AppPaths::executablePath() || QFileInfo(program).isFile();
+}
+
+} // namespace
+
+void Tf_MainForm::tb_OpcjeClick() {
+    Tf_Opcje& d = *opcjeDialog_;
+    TOpcje& o = *opcje_;
+    // Without a notification area on the desktop the stored choice is kept as it is and
+    // cannot be changed here.
+    if (tray_->Available()) {
+        d.sb_ShowTryIcon->setEnabled(true);
+        d.sb_ShowTryIcon->setChecked(tray_->IconVisible());
+    } else {
+        d.sb_ShowTryIcon->setChecked(o.ShowTrayIcon());
+        d.sb_ShowTryIcon->setEnabled(false);
+    }
+    const bool trayOptions = d.sb_ShowTryIcon->isChecked() && tray_->Available();
+    for (QCheckBox* box : {d.cb_CloseToTry, d.cb_MinToTry, d.cb_AutoMinimize})
+        box->setEnabled(trayOptions);
+    d.l_ClearLSList->setVisible(QFileInfo(o.StationListPath()).isFile());
+    d.e_SaveDir->setText(o.SaveFolder());
+    d.e_SaveDirChange();
+    d.cb_MinToTry->setChecked(o.MinimizeToTry());
+    d.cb_CloseToTry->setChecked(o.CloseToTry());
+    d.cb_AutoMinimize->setChecked(o.AutoMinimize());
+    d.cb_AutoPlay->setChecked(o.AutoPlay());
+    d.cb_JednaKopiaProgramu->setChecked(o.RunOnlyOnece());
+    d.cb_SortGroups->setChecked(o.SortGroups());
+    d.cb_ExpandGroup->setChecked(o.ExpandGroup());
+    d.cb_SortItem->setChecked(o.SortItem());
+    d.cb_LastTen->setChecked(o.ShowLastSelected());
+    d.cb_LastTenClick();
+    d.se_SelectedCounter->setValue(o.LastSelectedCount());
+    d.cb_ExpandLastSelected->setChecked(o.ExpandLastSelectedGroup());
+    d.sb_AutoStart->setChecked(autostartTicked());
+    const std::int32_t before = WindowColor();
+    d.ShowColor(before);
+
+    if (d.exec() != QDialog::Accepted) {
+        SetWindowColor(before);
+        return;
+    }
+
+    const bool showTray = d.sb_ShowTryIcon->isChecked();
+    tray_->setIconVisible(showTray);
+    tray_->setMinimizeToTray(d.cb_MinToTry->isChecked() && showTray);
+    tray_->setTag(d.cb_CloseToTry->isChecked() && showTray ? 1 : 0);
+    o.setSaveFileTo(d.e_SaveDir->text());
+    o.setShowTrayIcon(showTray);
+    o.setMinimizeToTry(d.cb_MinToTry->isChecked());
+    o.setCloseToTry(d.cb_CloseToTry->isChecked());
+    o.setAutoMinimize(d.cb_AutoMinimize->isChecked());
+    o.setAutoPlay(d.cb_AutoPlay->isChecked());
+    o.setRunOnlyOnece(d.cb_JednaKopiaProgramu->isChecked());
+    o.setSortGroups(d.cb_SortGroups->isChecked());
+    o.setExpandGroup(d.cb_ExpandGroup->isChecked());
+    o.setSortItem(d.cb_SortItem->isChecked());
+    o.setShowLastSelected(d.cb_LastTen->isChecked());
+    o.setLastSelectedCount(d.se_SelectedCounter->value());
+    o.setExpandLastSelectedGroup(d.cb_ExpandLastSelected->isChecked());
+    o.setBackColor(WindowColor());
+    stacje_->setRecentMax(o.LastSelectedCount());
+
+    const bool autostartSaved =
+        d.sb_AutoStart->isChecked()
+            ? DesktopIntegration::enableAutostart(AppPaths::executablePath())
+            : DesktopIntegration::disableAutostart();
+    if (!autostartSaved)
+        ReportError(QStringLiteral("Nie udało się zapisać ustawienia automatycznego uruchamiania "
+                                   "programu (%1) !!!")
+                        .arg(DesktopIntegration::autostartEntryPath()));
+    try {
+        o.Save();
+    } catch (const RegistryError& e) {
+        ReportError(e.message());
+    }
+}
+
 void Tf_MainForm::PopupTryMenuPopup() {
+    const bool playing = ui_.tb_Play->isChecked();
+    ui_.Wyczradio1->setVisible(playing);
+    ui_.Wczradio1->setVisible(!playing);
+    ui_.Pomoc1->setVisible(!AppPaths::findDataFile(QStringLiteral("help/kalvena.html")).isEmpty());
 }
 
 } // namespace kalvena

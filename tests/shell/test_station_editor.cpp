@@ -36,14 +36,16 @@ const QString kDeleteStation =
 // Every station of the file as "group/name", sorted.
 QStringList storedStations(const QString& path) {
     QStringList out;
-    for (const StationPtr& s : test::readBack(path)->Stations())
+    const auto stacje = test::readBack(path);
+    for (const StationPtr& s : stacje->Stations())
         out << s->Group() + u'/' + s->Name();
     out.sort();
     return out;
 }
 
 QStringList storedLinks(const QString& path, const QString& name) {
-    for (const StationPtr& s : test::readBack(path)->Stations()) {
+    const auto stacje = test::readBack(path);
+    for (const StationPtr& s : stacje->Stations()) {
         if (s->Name() == name)
             return s->Links();
     }
@@ -117,32 +119,38 @@ private slots:
         QTest::addColumn<bool>("saveEnabled");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("group");
-        QTest::newRow("closed at start") << QStringList{} << false << "none" << false << false
-                                         << false << "" << "";
+        QTest::newRow("closed at start")
+            << QStringList{} << false << "none" << false << false << false << ""
+            << "";
         QTest::newRow("Add on a station row adds to its group")
             << QStringList{"open:Rock", "select:Beta", "add"} << true << "sb_OK" << true << false
-            << false << "" << "Rock";
+            << false << ""
+            << "Rock";
         QTest::newRow("Add on a group row adds to that group")
             << QStringList{"select:Jazz", "add"} << true << "sb_OK" << true << false << false << ""
             << "Jazz";
         QTest::newRow("Edit shows the station")
-            << QStringList{"open:Rock", "select:Beta", "edit"} << true << "sb_OK2" << false
-            << false << true << "Beta" << "Rock";
+            << QStringList{"open:Rock", "select:Beta", "edit"} << true << "sb_OK2" << false << false
+            << true << "Beta"
+            << "Rock";
         QTest::newRow("editing, a group row is chosen: adding there")
             << QStringList{"open:Rock", "select:Beta", "edit", "select:Jazz"} << true << "sb_OK"
-            << true << false << false << "" << "Jazz";
+            << true << false << false << ""
+            << "Jazz";
         QTest::newRow("adding, a station is chosen: editing it")
             << QStringList{"open:Rock", "select:Rock", "add", "select:Beta"} << true << "sb_OK2"
-            << false << false << true << "Beta" << "Rock";
+            << false << false << true << "Beta"
+            << "Rock";
         QTest::newRow("a recent entry is only shown")
             << QStringList{"open:Rock", "select:Beta", "edit", "select:Alfa#0"} << true << "none"
             << true << true << false << "Alfa" << kRecent;
         QTest::newRow("a station of the default station's group is only shown")
-            << QStringList{"open:" + kDefaultGroup, QStringLiteral("select:Stała"), "edit"}
-            << true << "none" << true << true << false << QStringLiteral("Stała") << kDefaultGroup;
+            << QStringList{"open:" + kDefaultGroup, QStringLiteral("select:Stała"), "edit"} << true
+            << "none" << true << true << false << QStringLiteral("Stała") << kDefaultGroup;
         QTest::newRow("Cancel closes, keeping the last mode")
-            << QStringList{"open:Rock", "select:Beta", "edit", "cancel"} << false << "none"
-            << false << false << false << "" << "";
+            << QStringList{"open:Rock", "select:Beta", "edit", "cancel"} << false << "none" << false
+            << false << false << ""
+            << "";
     }
     void statesFollowTheButtonsAndTheSelection() {
         QFETCH(QStringList, steps);
@@ -183,7 +191,7 @@ private slots:
         for (int i = 0; i < groups->count(); ++i)
             offered << groups->itemText(i);
         QCOMPARE(offered, (QStringList{"Jazz", "Rock"})); // sorted, no reserved names
-        QVERIFY(w.ui().e_Add_Name->hasFocus());
+        QCOMPARE(w.form().focusWidget(), w.ui().e_Add_Name);
         QVERIFY(!w.ui().sb_OK->isEnabled());
         QTest::keyClicks(w.ui().e_Add_Name, QStringLiteral("Nowa"));
         QVERIFY(!w.ui().sb_OK->isEnabled());
@@ -208,30 +216,58 @@ private slots:
         const QStringList editBeta{"open:Rock", "select:Beta", "edit"};
         const int error = int(MessageBoxes::Icon::Error);
         QTest::newRow("the recent group in any case, before the empty fields")
-            << addToJazz << "" << "" << "ostatnio WYBIERANE" << "UWAGA !!!"
+            << addToJazz << ""
+            << ""
+            << "ostatnio WYBIERANE"
+            << "UWAGA !!!"
             << "Pozycje do tej grupy dodawane są automatycznie !!!"
             << int(MessageBoxes::Icon::Warning) << true << kSampleStations;
-        QTest::newRow("no name") << addToJazz << "" << "http://n" << "Jazz" << "BŁĄD !!!"
-                                 << kMissingFields << error << true << kSampleStations;
-        QTest::newRow("a name of blanks") << addToJazz << "   " << "http://n" << "Jazz"
-                                          << "BŁĄD !!!" << kMissingFields << error << true
-                                          << kSampleStations;
-        QTest::newRow("no address") << addToJazz << "Nowa" << "" << "Jazz" << "BŁĄD !!!"
-                                    << kMissingFields << error << true << kSampleStations;
-        QTest::newRow("no group") << addToJazz << "Nowa" << "http://n" << "" << "BŁĄD !!!"
-                                  << kMissingFields << error << true << kSampleStations;
+        QTest::newRow("no name") << addToJazz << ""
+                                 << "http://n"
+                                 << "Jazz"
+                                 << "BŁĄD !!!" << kMissingFields << error << true
+                                 << kSampleStations;
+        QTest::newRow("a name of blanks")
+            << addToJazz << "   "
+            << "http://n"
+            << "Jazz"
+            << "BŁĄD !!!" << kMissingFields << error << true << kSampleStations;
+        QTest::newRow("no address")
+            << addToJazz << "Nowa"
+            << ""
+            << "Jazz"
+            << "BŁĄD !!!" << kMissingFields << error << true << kSampleStations;
+        QTest::newRow("no group") << addToJazz << "Nowa"
+                                  << "http://n"
+                                  << ""
+                                  << "BŁĄD !!!" << kMissingFields << error << true
+                                  << kSampleStations;
         QTest::newRow("adding a name the group has, in other letters: refused, closed")
-            << addToJazz << "GAMMA" << "http://n" << "Jazz" << "BŁĄD !!!" << kDuplicate << error
-            << false << kSampleStations;
+            << addToJazz << "GAMMA"
+            << "http://n"
+            << "Jazz"
+            << "BŁĄD !!!" << kDuplicate << error << false << kSampleStations;
         QTest::newRow("adding files the station")
-            << addToJazz << "Delta" << "http://j/d" << "Jazz" << "" << "" << 0 << false
+            << addToJazz << "Delta"
+            << "http://j/d"
+            << "Jazz"
+            << ""
+            << "" << 0 << false
             << QStringList{"Domyślna stacja/Stała", "Jazz/Delta", "Jazz/Gamma", "Rock/Alfa",
                            "Rock/Beta"};
         QTest::newRow("editing to a name the group has is allowed")
-            << editBeta << "ALFA" << "http://r/b" << "Rock" << "" << "" << 0 << false
+            << editBeta << "ALFA"
+            << "http://r/b"
+            << "Rock"
+            << ""
+            << "" << 0 << false
             << QStringList{"Domyślna stacja/Stała", "Jazz/Gamma", "Rock/ALFA", "Rock/Alfa"};
         QTest::newRow("editing moves the station to a new group")
-            << editBeta << "Beta" << "http://r/b" << "Blues" << "" << "" << 0 << false
+            << editBeta << "Beta"
+            << "http://r/b"
+            << "Blues"
+            << ""
+            << "" << 0 << false
             << QStringList{"Blues/Beta", "Domyślna stacja/Stała", "Jazz/Gamma", "Rock/Alfa"};
     }
     void saveChecksInOrder() {
@@ -260,7 +296,7 @@ private slots:
         QCOMPARE(storedStations(w.path), stored);
         if (!staysOpen) {
             // The list was read again from the file.
-            QVERIFY(w.view()->hasFocus());
+            QCOMPARE(w.form().focusWidget(), w.view());
             QCOMPARE(w.form().Stacje().Count(), stored.size());
         }
     }
@@ -305,21 +341,23 @@ private slots:
         QTest::addColumn<QStringList>("alfaLinks");
         const QStringList alfaLinks{"http://r/a", "http://r/a2"};
         QTest::newRow("Esc in the name field cancels")
-            << "e_Add_Name" << int(Qt::Key_Escape) << "Blues" << "" << false << kSampleStations
-            << alfaLinks;
+            << "e_Add_Name" << int(Qt::Key_Escape) << "Blues"
+            << "" << false << kSampleStations << alfaLinks;
         QTest::newRow("Enter in the group field saves")
-            << "e_Add_Group" << int(Qt::Key_Return) << "Blues" << "" << false
+            << "e_Add_Group" << int(Qt::Key_Return) << "Blues"
+            << "" << false
             << QStringList{"Blues/Alfa", "Domyślna stacja/Stała", "Jazz/Gamma", "Rock/Beta"}
             << alfaLinks;
         QTest::newRow("Esc in the address list cancels")
-            << "lb_Add_Linki" << int(Qt::Key_Escape) << "" << "" << false << kSampleStations
-            << alfaLinks;
+            << "lb_Add_Linki" << int(Qt::Key_Escape) << ""
+            << "" << false << kSampleStations << alfaLinks;
         QTest::newRow("Delete in the address list deletes the address, not the station")
-            << "lb_Add_Linki" << int(Qt::Key_Delete) << "" << "" << true << kSampleStations
-            << QStringList{"http://r/a"};
+            << "lb_Add_Linki" << int(Qt::Key_Delete) << ""
+            << "" << true << kSampleStations << QStringList{"http://r/a"};
         QTest::newRow("Enter in the address list adds the address")
-            << "lb_Add_Linki" << int(Qt::Key_Return) << "" << "http://r/new" << true
-            << kSampleStations << QStringList{"http://r/new", "http://r/a", "http://r/a2"};
+            << "lb_Add_Linki" << int(Qt::Key_Return) << ""
+            << "http://r/new" << true << kSampleStations
+            << QStringList{"http://r/new", "http://r/a", "http://r/a2"};
     }
     void keysOfTheEditorFields() {
         QFETCH(QString, field);
@@ -360,8 +398,9 @@ private slots:
              QStringLiteral("Jazz"));
         w.form().sb_OKClick();
         QVERIFY(w.f.boxes.boxes.isEmpty());
+        // The default address joins the list at its end, as the station record keeps it.
         QCOMPARE(storedLinks(w.path, QStringLiteral("Nowa")),
-                 (QStringList{"http://x/def", "HTTP://X/1", "http://x/2"}));
+                 (QStringList{"HTTP://X/1", "http://x/2", "http://x/def"}));
     }
 
     void alternatesInEditModeAreStoredAtOnce_data() {
@@ -372,17 +411,21 @@ private slots:
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QStringList>("stored");
         const QStringList before{"http://r/a", "http://r/a2"};
-        QTest::newRow("a new address") << "add" << "http://r/a3" << true << ""
+        QTest::newRow("a new address") << "add"
+                                       << "http://r/a3" << true << ""
                                        << QStringList{"http://r/a3", "http://r/a", "http://r/a2"}
                                        << QStringList{"http://r/a3", "http://r/a", "http://r/a2"};
         QTest::newRow("an address listed in other letters is refused")
-            << "add" << "HTTP://R/A2" << true << kLinkRefused << before << before;
+            << "add"
+            << "HTTP://R/A2" << true << kLinkRefused << before << before;
         QTest::newRow("an empty address is refused")
-            << "add" << "" << true << kLinkRefused << before << before;
-        QTest::newRow("deleting, Yes") << "delete" << "http://r/a2" << true << kDeleteLink
+            << "add"
+            << "" << true << kLinkRefused << before << before;
+        QTest::newRow("deleting, Yes") << "delete"
+                                       << "http://r/a2" << true << kDeleteLink
                                        << QStringList{"http://r/a"} << QStringList{"http://r/a"};
-        QTest::newRow("deleting, No") << "delete" << "http://r/a2" << false << kDeleteLink
-                                      << before << before;
+        QTest::newRow("deleting, No") << "delete"
+                                      << "http://r/a2" << false << kDeleteLink << before << before;
     }
     void alternatesInEditModeAreStoredAtOnce() {
         QFETCH(QString, action);
@@ -421,6 +464,8 @@ private slots:
         QVERIFY(run(w, {"open:Rock", "select:Alfa#1", "edit"}));
         QListWidget* list = w.ui().lb_Add_Linki;
         const QRect second = list->visualItemRect(list->item(1));
+        // A view takes a double click only on the row the first press chose.
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, second.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second.center());
         QCOMPARE(w.ui().e_Add_URL->text(), QStringLiteral("http://r/a2"));
         QCOMPARE(entries(list), (QStringList{"http://r/a2", "http://r/a"}));
@@ -431,13 +476,18 @@ private slots:
     void programmeLinkOpensOnlyWebPages_data() {
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("opened");
-        QTest::newRow("http") << "http://radio.example/ramowka" << "http://radio.example/ramowka";
-        QTest::newRow("https") << "https://radio.example/" << "https://radio.example/";
+        QTest::newRow("http") << "http://radio.example/ramowka"
+                              << "http://radio.example/ramowka";
+        QTest::newRow("https") << "https://radio.example/"
+                               << "https://radio.example/";
         QTest::newRow("a host without a scheme") << "www.radio.example/r"
                                                  << "http://www.radio.example/r";
-        QTest::newRow("a local file") << "file:///etc/passwd" << "";
-        QTest::newRow("a script") << "javascript:alert(1)" << "";
-        QTest::newRow("a command") << "/usr/bin/xterm" << "";
+        QTest::newRow("a local file") << "file:///etc/passwd"
+                                      << "";
+        QTest::newRow("a script") << "javascript:alert(1)"
+                                  << "";
+        QTest::newRow("a command") << "/usr/bin/xterm"
+                                   << "";
     }
     void programmeLinkOpensOnlyWebPages() {
         QFETCH(QString, link);
@@ -465,13 +515,16 @@ private slots:
         QTest::addColumn<QStringList>("rowsAfter");
         QTest::addColumn<QStringList>("stored");
         QTest::newRow("the last station of its group")
-            << "Jazz" << "Gamma" << true << QStringList{}
+            << "Jazz"
+            << "Gamma" << true << QStringList{}
             << QStringList{"Domyślna stacja/Stała", "Rock/Alfa", "Rock/Beta"};
-        QTest::newRow("one of two") << "Rock" << "Beta" << true << QStringList{"Alfa"}
-                                    << QStringList{"Domyślna stacja/Stała", "Jazz/Gamma",
-                                                   "Rock/Alfa"};
-        QTest::newRow("No keeps it") << "Rock" << "Beta" << false << QStringList{"Alfa", "Beta"}
-                                     << kSampleStations;
+        QTest::newRow("one of two")
+            << "Rock"
+            << "Beta" << true << QStringList{"Alfa"}
+            << QStringList{"Domyślna stacja/Stała", "Jazz/Gamma", "Rock/Alfa"};
+        QTest::newRow("No keeps it")
+            << "Rock"
+            << "Beta" << false << QStringList{"Alfa", "Beta"} << kSampleStations;
     }
     void deleteAsksRemovesTheRowAndKeepsTheGroupRow() {
         QFETCH(QString, group);

@@ -3,6 +3,7 @@
 #include "stations/view/StationListRows.h"
 
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace kalvena {
 
@@ -21,6 +22,13 @@ void TGroupItem::SetStations(const QList<StationPtr>& stations) {
     Items_.reserve(stations.size());
     for (const StationPtr& s : stations)
         Items_.append(TItem{s->Name(), QString::number(s->ID())});
+}
+
+void TGroupItem::RemoveItem(const QString& idText) {
+    const auto it = std::find_if(Items_.begin(), Items_.end(),
+                                 [&idText](const TItem& item) { return item.IdText == idText; });
+    if (it != Items_.end())
+        Items_.erase(it);
 }
 
 int TGroupItem::rowIndex() const {

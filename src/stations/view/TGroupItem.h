@@ -19,6 +19,8 @@ public:
     TGroupItem(const QString& name, bool expanded, const QList<StationPtr>& stations);
 
     void SetStations(const QList<StationPtr>& stations);
+    // Forgets one station (by its identity text); its row, if shown, is the caller's.
+    void RemoveItem(const QString& idText);
     void Expand(bool force);
     void Collapse(bool force);
     void RefreshRows(const QList<StationPtr>& stations);
