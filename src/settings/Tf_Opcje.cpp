@@ -3,6 +3,7 @@
 #include "presentation/ClickableLabel.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -340,7 +341,7 @@ void Tf_Opcje::e_SaveDirChange() {
 void Tf_Opcje::sb_OtworzFolderClick() {
     const QFileInfo folder(e_SaveDir->text());
     if (folder.isDir() && deps_.openUrl)
-        deps_.openUrl(QUrl::fromLocalFile(folder.absoluteFilePath()));
+        deps_.openUrl(QUrl::fromLocalFile(QDir::cleanPath(folder.absoluteFilePath())));
 }
 
 void Tf_Opcje::e_SaveDirButtonClick() {

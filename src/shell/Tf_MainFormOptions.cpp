@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <cmath>
 
 namespace kalvena {
 
@@ -36,9 +37,16 @@ std::int32_t toColorRef(const QColor& c) {
     return c.red() | (c.green() << 8) | (c.blue() << 16);
 }
 
-// Dark enough that the system's dark text would not read on it.
+// Dark enough that white text contrasts more with it than black text does (the relative
+// luminance of the web's contrast rules; white wins below about 0.18).
 bool isDark(const QColor& c) {
-    return (299 * c.red() + 587 * c.green() + 114 * c.blue()) / 1000 < 128;
+    const auto linear = [](int channel) {
+        const double v = channel / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const double luminance =
+        0.2126 * linear(c.red()) + 0.7152 * linear(c.green()) + 0.0722 * linear(c.blue());
+    return (1.05 / (luminance + 0.05)) > ((luminance + 0.05) / 0.05);
 }
 
 // The roles a widget takes from its parent when the window colour changes.
