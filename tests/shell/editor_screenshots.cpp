@@ -3,6 +3,7 @@
 // private home. Run under Xvfb:
 //   xvfb-run -a build/tests/shell/editor_screenshots LIST.isr OUTDIR
 #include "TestEnvironment.h"
+#include "audio/output/NullSink.h"
 #include "platform/AppPaths.h"
 #include "platform/QtFileDialogs.h"
 #include "platform/QtMessageBoxes.h"
@@ -39,6 +40,10 @@ int main(int argc, char** argv) {
     deps.arguments = {QString::fromLocal8Bit(argv[1])};
     deps.isReachable = [](const QUrl&) {
         return false;
+    };
+    // Pictures need no sound device.
+    deps.makeSink = [] {
+        return std::make_unique<audio::NullSink>(audio::NullSinkOptions{});
     };
     Tf_MainForm form(deps);
     form.show();
