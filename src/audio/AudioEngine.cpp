@@ -6,12 +6,18 @@
 // and leaves the joining of the stream's threads to the reaper; free() closes the sink (its
 // thread ends), then stops the sync thread and the reaper, which join what is left. Nothing
 // waits for a caller's thread.
-// Locks: lifecycle_ (init/free only) -> mutex_ (started, config, handles, pending opens) ->
-// the mixer's lock -> a stream's locks. Callbacks never run under any of them.
+// Recorders are owned by their writer threads and listed here by encoder handle; free() waits
+// for their files, bounded by kEncoderFinishLimit.
+// Locks: lifecycle_ (init/free only) -> mutex_ (started, config, handles, pending opens,
+// encoders) -> the mixer's lock -> a stream's locks. spectrumMutex is a leaf. Callbacks never
+// run under any of them.
 
 #include "audio/AudioEngine.h"
 
 #include "audio/AudioVersion.h"
+#include "audio/analysis/SpectrumAnalyzer.h"
+#include "audio/encode/LameEncoder.h"
+#include "audio/encode/Recorder.h"
 #include "audio/engine/LastError.h"
 #include "audio/engine/Mixer.h"
 #include "audio/engine/Stream.h"
@@ -21,6 +27,8 @@
 #include "audio/output/NullSink.h"
 #include "audio/output/SdlSink.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -30,6 +38,10 @@ namespace kalvena::audio {
 
 namespace {
 constexpr int kChannels = 2;
+// How much sound a recorder may hold while its encoder is behind.
+constexpr int kEncoderQueueSeconds = 5;
+// How long a caller waits for an encoder to complete its file.
+constexpr auto kEncoderFinishLimit = std::chrono::seconds(10);
 
 bool fail(AudioError error) {
     setLastError(error);
@@ -139,6 +151,10 @@ struct AudioEngine::Impl {
     std::map<StreamHandle, std::shared_ptr<Stream>> streams;
     std::set<std::shared_ptr<Stream>> pending;
     StreamHandle next = 1;
+    std::map<EncoderHandle, std::shared_ptr<Recorder>> encoders;
+    EncoderHandle nextEncoder = 1;
+    std::mutex spectrumMutex;
+    SpectrumAnalyzer analyzer;
     std::unique_ptr<AudioSink> sink;
     std::string sinkName;
     Mixer mixer;
@@ -219,6 +235,20 @@ bool AudioEngine::free() {
         impl_->retire(stream);
     impl_->reaper.stop();
     streams.clear();
+    std::map<EncoderHandle, std::shared_ptr<Recorder>> encoders;
+    {
+        std::lock_guard lock(impl_->mutex);
+        encoders.swap(impl_->encoders);
+    }
+    // Every recording ends with a complete file; an encoder that hangs is left to finish on
+    // its own rather than hang the caller.
+    const auto deadline = std::chrono::steady_clock::now() + kEncoderFinishLimit;
+    for (const auto& [handle, recorder] : encoders) {
+        recorder->close();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        recorder->waitFinished(std::max(left, std::chrono::milliseconds(0)));
+    }
     std::lock_guard lock(impl_->mutex);
     impl_->sink.reset();
     impl_->sinkName.clear();
@@ -264,7 +294,23 @@ bool AudioEngine::setConfig(ConfigOption option, int value) {
         if (value < 0)
             return fail(AudioError::Param);
         break;
+    case ConfigOption::NetStall:
+        if (value < 100)
+            return fail(AudioError::Param);
+        c.stallMs = value;
+        break;
+    case ConfigOption::NetRetryUnit:
+        if (value < 1 || value > 60000)
+            return fail(AudioError::Param);
+        c.retryUnitMs = value;
+        break;
+    case ConfigOption::NetRetryTime:
+        if (value < 0)
+            return fail(AudioError::Param);
+        c.retryTimeMs = value;
+        break;
     case ConfigOption::NetProxy:
+    case ConfigOption::EncoderPath:
     default:
         return fail(AudioError::Param);
     }
@@ -289,7 +335,14 @@ int AudioEngine::config(ConfigOption option) const {
         return c.followPlaylists ? 1 : 0;
     case ConfigOption::UpdateThreads:
         return 1;
+    case ConfigOption::NetStall:
+        return c.stallMs;
+    case ConfigOption::NetRetryUnit:
+        return c.retryUnitMs;
+    case ConfigOption::NetRetryTime:
+        return c.retryTimeMs;
     case ConfigOption::NetProxy:
+    case ConfigOption::EncoderPath:
         break;
     }
     setLastError(AudioError::Param);
@@ -297,10 +350,10 @@ int AudioEngine::config(ConfigOption option) const {
 }
 
 bool AudioEngine::setConfigText(ConfigOption option, const std::string& value) {
-    if (option != ConfigOption::NetProxy)
+    if (option != ConfigOption::NetProxy && option != ConfigOption::EncoderPath)
         return fail(AudioError::Param);
     std::lock_guard lock(impl_->mutex);
-    impl_->config.proxy = value;
+    (option == ConfigOption::NetProxy ? impl_->config.proxy : impl_->config.encoderPath) = value;
     setLastError(AudioError::Ok);
     return true;
 }
@@ -321,28 +374,25 @@ StreamHandle AudioEngine::createUrl(const std::string& url, std::uint32_t flags,
         return 0;
     }
     Impl& impl = *impl_;
-    StreamOpener::Hooks hooks;
-    hooks.make = [&] {
-        return std::make_shared<Stream>(config, flags | StreamBlock, download, impl.syncThread);
-    };
-    hooks.track = [&](const std::shared_ptr<Stream>& stream) {
+    auto stream = std::make_shared<Stream>(config, flags | StreamBlock, download, impl.syncThread);
+    {
+        // Registered first, so that freeing the engine aborts the open.
         std::lock_guard lock(impl.mutex);
-        if (!impl.started)
-            return false;
+        if (!impl.started) {
+            setLastError(AudioError::Aborted);
+            return 0;
+        }
         impl.pending.insert(stream);
-        return true;
-    };
-    hooks.untrack = [&](const std::shared_ptr<Stream>& stream) {
+    }
+    StreamOpener opener(*stream);
+    const AudioError error = opener.open(url);
+    {
         std::lock_guard lock(impl.mutex);
         impl.pending.erase(stream);
-    };
-    hooks.retire = [&](std::shared_ptr<Stream> stream) {
+    }
+    if (error != AudioError::Ok) {
+        stream->close();
         impl.retire(std::move(stream));
-    };
-    StreamOpener opener(config.netTimeoutMs, std::move(hooks));
-    AudioError error = AudioError::Ok;
-    std::shared_ptr<Stream> stream = opener.open(url, error);
-    if (!stream) {
         setLastError(error);
         return 0;
     }
@@ -358,6 +408,7 @@ StreamHandle AudioEngine::createUrl(const std::string& url, std::uint32_t flags,
     if (handle == 0)
         handle = impl.next++;
     stream->setHandle(handle);
+    stream->startSupervisor(url);
     impl.streams.emplace(handle, std::move(stream));
     setLastError(AudioError::Ok);
     return handle;
@@ -463,6 +514,103 @@ bool AudioEngine::removeSync(StreamHandle handle, SyncHandle sync) {
     if (!stream)
         return false;
     return stream->removeSync(sync) ? true : fail(AudioError::Handle);
+}
+
+bool AudioEngine::spectrum(StreamHandle handle, std::span<float, kSpectrumBins> out) {
+    std::fill(out.begin(), out.end(), 0.0f);
+    const auto stream = impl_->find(handle);
+    if (!stream)
+        return false;
+    if (stream->activeState() == ActiveState::Stopped)
+        return fail(AudioError::NotAvailable);
+    std::array<float, kSpectrumSamples> samples{};
+    stream->recentSound(samples);
+    std::lock_guard lock(impl_->spectrumMutex);
+    impl_->analyzer.compute(samples, out);
+    return true;
+}
+
+EncoderHandle AudioEngine::encodeStart(StreamHandle stream, const std::string& mp3Path,
+                                       std::uint32_t flags) {
+    std::string executable;
+    {
+        std::lock_guard lock(impl_->mutex);
+        executable = impl_->config.encoderPath;
+    }
+    return encodeStart(stream, std::make_unique<LameEncoder>(mp3Path, std::move(executable)),
+                       flags);
+}
+
+EncoderHandle AudioEngine::encodeStart(StreamHandle handle, std::unique_ptr<Encoder> encoder,
+                                       std::uint32_t flags) {
+    if ((flags & ~std::uint32_t{EncodeAutoFree}) != 0 || !encoder) {
+        setLastError(AudioError::Param);
+        return 0;
+    }
+    const auto stream = impl_->find(handle);
+    if (!stream)
+        return 0;
+    const int rate = stream->config().outputRate;
+    auto recorder =
+        std::make_shared<Recorder>(std::move(encoder), PcmFormat{rate, kChannels},
+                                   static_cast<std::size_t>(rate) * kEncoderQueueSeconds);
+    if (const AudioError error = recorder->start(); error != AudioError::Ok) {
+        setLastError(error);
+        return 0;
+    }
+    if (!stream->addRecorder(recorder)) {
+        recorder->close();
+        setLastError(AudioError::Handle);
+        return 0;
+    }
+    std::lock_guard lock(impl_->mutex);
+    EncoderHandle encoderHandle = impl_->nextEncoder++;
+    if (encoderHandle == 0)
+        encoderHandle = impl_->nextEncoder++;
+    impl_->encoders.emplace(encoderHandle, std::move(recorder));
+    setLastError(AudioError::Ok);
+    return encoderHandle;
+}
+
+bool AudioEngine::encodeStop(StreamHandle handle) {
+    const auto stream = impl_->find(handle);
+    if (!stream)
+        return false;
+    const auto recorders = stream->takeRecorders();
+    if (recorders.empty())
+        return fail(AudioError::NotAvailable);
+    for (const auto& r : recorders)
+        r->close();
+    AudioError result = AudioError::Ok;
+    const auto deadline = std::chrono::steady_clock::now() + kEncoderFinishLimit;
+    for (const auto& r : recorders) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (!r->waitFinished(std::max(left, std::chrono::milliseconds(0))))
+            result = AudioError::Timeout;
+        else if (r->status().result != AudioError::Ok && result == AudioError::Ok)
+            result = r->status().result;
+    }
+    if (result != AudioError::Ok)
+        return fail(result);
+    setLastError(AudioError::Ok);
+    return true;
+}
+
+std::optional<EncoderStatus> AudioEngine::encodeStatus(EncoderHandle encoder) {
+    std::shared_ptr<Recorder> recorder;
+    {
+        std::lock_guard lock(impl_->mutex);
+        const auto it = impl_->encoders.find(encoder);
+        if (it != impl_->encoders.end())
+            recorder = it->second;
+    }
+    if (!recorder) {
+        setLastError(AudioError::Handle);
+        return std::nullopt;
+    }
+    setLastError(AudioError::Ok);
+    return recorder->status();
 }
 
 std::string AudioEngine::outputName() const {

@@ -18,15 +18,25 @@
 //   keeps them.
 // - Memory is bounded per stream: the network buffer (NetBuffer ms at the stream's bit rate)
 //   and the playback buffer (Buffer ms of decoded sound), however long a stream plays.
+// - A stream that has opened does not end when its connection does: when the connection ends,
+//   fails or stalls (no data for NetStall ms), the stream reconnects to the address it was
+//   opened with, a playlist read again, waiting 1, 2, 4, 8, 15, 15, ... NetRetryUnit before
+//   the attempts, as long as NetRetryTime allows; meanwhile it is Stalled, then plays on under
+//   the same handle. Before each attempt the download callback gets the status text
+//   "Ponowne łączenie…" (UTF-8), then the new answer's status line. A 4xx answer to every
+//   address tried ends it at once; only then, or when the time is up, does the stream end. A
+//   body of announced length received whole is a file, not a live stream: it just ends.
 
 #include "audio/AudioError.h"
 #include "audio/AudioTypes.h"
+#include "audio/encode/Encoder.h"
 #include "audio/output/AudioSink.h"
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace kalvena::audio {
@@ -53,9 +63,9 @@ public:
     bool isStarted() const;
 
     bool setConfig(ConfigOption option, int value);
-    // -1 and Param for NetProxy or an unknown option.
+    // -1 and Param for a text option or an unknown one.
     int config(ConfigOption option) const;
-    // NetProxy only.
+    // NetProxy and EncoderPath.
     bool setConfigText(ConfigOption option, const std::string& value);
 
     // Blocks until the stream is ready to play (its format known, its first audio decoded) or
@@ -84,6 +94,31 @@ public:
     // param is reserved and must be 0.
     SyncHandle setSync(StreamHandle stream, SyncType type, std::uint64_t param, SyncProc proc);
     bool removeSync(StreamHandle stream, SyncHandle sync);
+
+    // 512 magnitudes of a Hann-windowed FFT of the 1024 samples the stream last handed to the
+    // output (mono, before the volume): bin k is k * rate / 1024 Hz; a full-scale sine on a
+    // bin shows 0.5 there, silence 0. False (and zeros) unless the stream is Playing or
+    // Stalled. Cheap enough for every frame of a display; any thread.
+    bool spectrum(StreamHandle stream, std::span<float, kSpectrumBins> out);
+
+    // Records what the stream decodes (before the volume, across reconnections) into an MP3
+    // file: runs the encoder of EncoderPath as `lame - <mp3Path>`, no shell involved, and
+    // feeds it a WAV header and 16-bit PCM from a thread of its own; playback never waits for
+    // it (sound it cannot take in time is dropped and counted). The file is created at once:
+    // File when it cannot be, Encoder when there is no encoder to run. The encoder ends with
+    // its stream: freeing the stream closes its input and lets it complete the file in the
+    // background (free() waits for that). Flags: EncodeFlag values. Returns 0 on failure.
+    EncoderHandle encodeStart(StreamHandle stream, const std::string& mp3Path,
+                              std::uint32_t flags = EncodeAutoFree);
+    // The same with any encoder (started on the calling thread).
+    EncoderHandle encodeStart(StreamHandle stream, std::unique_ptr<Encoder> encoder,
+                              std::uint32_t flags = EncodeAutoFree);
+    // Ends every encoder of the stream: closes its input and waits until its file is complete,
+    // at most 10 s (Timeout; it then completes in the background). NotAvailable when the
+    // stream has no encoder; Encoder when one failed.
+    bool encodeStop(StreamHandle stream);
+    // Any encoder started by this engine, also after its stream was freed.
+    std::optional<EncoderStatus> encodeStatus(EncoderHandle encoder);
 
     // The output sink in use ("sdl2", "null"); empty when not started.
     std::string outputName() const;

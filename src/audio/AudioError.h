@@ -26,6 +26,8 @@ enum class AudioError : int {
     Aborted = 17,     // the engine was freed while the call was waiting
     Memory = 18,      // out of memory
     Unknown = 19,     // any other failure
+    Encoder = 20,     // the encoder could not be run, or it failed before its file was complete
+    File = 21,        // the output file could not be created (no such folder, no permission)
 };
 
 // Short English name for logs ("timeout", "http-status", ...).

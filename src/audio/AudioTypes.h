@@ -2,13 +2,22 @@
 // Values shared by the audio library's calls. The numbers of modes, tag types, sync types and
 // flags are fixed: callers store and compare them.
 
+#include "audio/AudioError.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
 namespace kalvena::audio {
 
-using StreamHandle = std::uint32_t; // 0: no stream
-using SyncHandle = std::uint32_t;   // 0: no sync
+using StreamHandle = std::uint32_t;  // 0: no stream
+using SyncHandle = std::uint32_t;    // 0: no sync
+using EncoderHandle = std::uint32_t; // 0: no encoder
+
+// AudioEngine::spectrum delivers this many magnitudes, from 0 Hz up in steps of the output rate
+// divided by kSpectrumSamples.
+inline constexpr std::size_t kSpectrumSamples = 1024;
+inline constexpr std::size_t kSpectrumBins = kSpectrumSamples / 2;
 
 // Returned by AudioEngine::filePosition on failure.
 inline constexpr std::uint64_t kPositionError = ~std::uint64_t{0};
@@ -64,6 +73,26 @@ enum class ConfigOption : int {
     NetProxy = 17,      // text: "host:port" or "user:pass@host:port"; empty: environment only
     NetPlaylist = 21,   // 0: never follow playlists, 1: follow them (default 0)
     UpdateThreads = 24, // accepted for compatibility; each stream decodes on its own thread
+    // Reconnection of a stream whose connection ended, failed or stalled after it had opened.
+    NetStall = 100,     // ms without data after which a connection counts as stalled (10000)
+    NetRetryUnit = 101, // ms; the waits before the attempts are 1, 2, 4, 8, 15, 15, ... of these
+                        // (1000)
+    NetRetryTime = 102, // ms after the loss during which attempts start (180000); 0: the stream
+                        // ends with its first connection
+    EncoderPath = 103,  // text: the MP3 encoder to run; empty: Library/lame beside the program,
+                        // else lame on the PATH
+};
+
+// Flags of AudioEngine::encodeStart.
+enum EncodeFlag : std::uint32_t {
+    EncodeAutoFree = 0x40000, // the encoder ends with its stream; always so, accepted as given
+};
+
+struct EncoderStatus {
+    bool active = false;                // still fed, or still finishing its file
+    std::uint64_t framesWritten = 0;    // frames handed to the encoder
+    std::uint64_t framesDropped = 0;    // frames lost because the encoder fell behind
+    AudioError result = AudioError::Ok; // once inactive: Ok when the file was completed
 };
 
 // Runs on the stream's download thread. Data: (bytes, length). Status line: (text, 0), the

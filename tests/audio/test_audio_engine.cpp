@@ -136,9 +136,10 @@ private slots:
         QCOMPARE(opened->error, error);
     }
 
-    // A server that closes after N bytes gives a stream that plays them, then ends and frees
-    // itself; the next connection is served anew.
+    // With reconnection off, a server that closes after N bytes gives a stream that plays
+    // them, then ends and frees itself; the next connection is served anew.
     void closeAfterBytesEnds() {
+        QVERIFY(engine().setConfig(ConfigOption::NetRetryTime, 0));
         for (int attempt = 0; attempt < 2; ++attempt) {
             const auto opened = openBounded(engine(), url("/close?after=40000"), StreamAutoFree);
             QVERIFY(opened);
@@ -288,7 +289,8 @@ private slots:
     // The network buffer fills to its end and no further; a waiter wakes on each change and
     // sleeps while nothing changes.
     void positionsAndBufferWait() {
-        QVERIFY(engine().setConfig(ConfigOption::NetTimeout, 6000));
+        QVERIFY(engine().setConfig(ConfigOption::NetStall, 6000));
+        QVERIFY(engine().setConfig(ConfigOption::NetRetryTime, 0));
         const auto opened = openBounded(engine(), url("/stall?after=120000"));
         QVERIFY(opened);
         QCOMPARE(opened->error, AudioError::Ok);
@@ -319,7 +321,8 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [&] { return engine().filePosition(stream, FilePosition::Current) > end; }, 5000));
         // The server went quiet: playback drains the buffer and stalls; once the server has
-        // been silent for the time-out, the connection is given up and the stream ends.
+        // been silent for NetStall, the connection is given up and, with reconnection off,
+        // the stream ends.
         QVERIFY(QTest::qWaitFor([&] { return engine().isActive(stream) == ActiveState::Stalled; },
                                 15000));
         QCOMPARE(engine().filePosition(stream, FilePosition::Connected), std::uint64_t{1});

@@ -10,12 +10,15 @@ PcmRing::PcmRing(std::size_t capacityFrames, int channels)
       ring_(capacity_ * static_cast<std::size_t>(channels)) {
 }
 
-bool PcmRing::write(const float* frames, std::size_t count) {
+bool PcmRing::write(const float* frames, std::size_t count, const std::atomic<bool>* cancel) {
     const auto ch = static_cast<std::size_t>(channels_);
+    const auto cancelled = [cancel] {
+        return cancel && cancel->load();
+    };
     std::unique_lock lock(mutex_);
     while (count > 0) {
-        space_.wait(lock, [&] { return aborted_ || size_ < capacity_; });
-        if (aborted_)
+        space_.wait(lock, [&] { return aborted_ || cancelled() || size_ < capacity_; });
+        if (aborted_ || cancelled())
             return false;
         const std::size_t tail = (head_ + size_) % capacity_;
         const std::size_t n = std::min({count, capacity_ - size_, capacity_ - tail});
@@ -41,6 +44,11 @@ std::size_t PcmRing::read(float* out, std::size_t max) {
     if (done > 0)
         space_.notify_all();
     return done;
+}
+
+void PcmRing::wakeWriters() {
+    std::lock_guard lock(mutex_);
+    space_.notify_all();
 }
 
 void PcmRing::finish() {

@@ -4,8 +4,10 @@
 //
 // Threads: write() blocks the decoder while the ring is full; read() never blocks, so the
 // output thread is never held up by a slow decoder. abort() (any thread) wakes the writer for
-// good. One mutex, a leaf.
+// good; a writer can also be given a flag of its own, and wakeWriters() makes it look again.
+// One mutex, a leaf.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -17,8 +19,9 @@ class PcmRing {
 public:
     PcmRing(std::size_t capacityFrames, int channels);
 
-    // Blocks until all frames are stored. False when aborted first.
-    bool write(const float* frames, std::size_t count);
+    // Blocks until all frames are stored. False when aborted (or `cancel` set) first.
+    bool write(const float* frames, std::size_t count, const std::atomic<bool>* cancel = nullptr);
+    void wakeWriters();
     // Copies up to max frames; returns how many.
     std::size_t read(float* out, std::size_t max);
     void finish();

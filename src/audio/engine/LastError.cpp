@@ -56,6 +56,10 @@ const char* errorName(AudioError error) {
         return "memory";
     case AudioError::Unknown:
         return "unknown";
+    case AudioError::Encoder:
+        return "encoder";
+    case AudioError::File:
+        return "file";
     }
     return "?";
 }

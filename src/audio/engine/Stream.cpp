@@ -1,28 +1,25 @@
 #include "audio/engine/Stream.h"
 
+#include "audio/engine/ReconnectSchedule.h"
+#include "audio/engine/StreamOpener.h"
 #include "audio/engine/SyncTagContext.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <utility>
 
 namespace kalvena::audio {
 
 namespace {
-// Enough for any probe to see its first frames; resized once the bit rate is known.
-constexpr std::size_t kProbeBufferBytes = 16 * 1024;
-constexpr long kFallbackBitRate = 128000;
-constexpr std::size_t kMinBufferBytes = 16 * 1024;
-constexpr std::size_t kMaxBufferBytes = 16 * 1024 * 1024;
 constexpr int kChannels = 2;
 } // namespace
 
 Stream::Stream(const StreamConfig& config, std::uint32_t flags, DownloadProc download,
                TaskThread& syncThread)
     : config_(config), flags_(flags), download_(std::move(download)), syncThread_(syncThread),
-      buffer_(kProbeBufferBytes), pcm_(static_cast<std::size_t>(std::max(config.bufferMs, 50)) *
-                                           static_cast<std::size_t>(config.outputRate) / 1000,
-                                       kChannels),
-      ramp_(config.outputRate) {
+      pcm_(static_cast<std::size_t>(std::max(config.bufferMs, 50)) *
+               static_cast<std::size_t>(config.outputRate) / 1000,
+           kChannels),
+      recent_(kSpectrumSamples), ramp_(config.outputRate) {
 }
 
 Stream::~Stream() {
@@ -30,138 +27,153 @@ Stream::~Stream() {
     join();
 }
 
-void Stream::startDownload(const std::string& url) {
+std::shared_ptr<Connection> Stream::newConnection() {
     std::lock_guard lock(mutex_);
-    StreamInputEvents& events = *this;
-    input_ = std::make_unique<StreamInput>(buffer_, config_.followPlaylists, events);
-    TransferSettings settings;
-    settings.url = url;
-    settings.proxy = config_.proxy;
-    settings.timeoutMs = config_.netTimeoutMs;
-    transfer_ = std::make_unique<HttpTransfer>(settings, *input_);
-    input_->setTransfer(transfer_.get());
-    connected_ = true;
     if (stop_)
-        transfer_->abort();
-    downloadThread_ = std::thread([this, url] { downloadMain(url); });
+        return nullptr;
+    ConnectionEvents& events = *this;
+    auto connection = std::make_shared<Connection>(config_, events);
+    connections_.push_back(connection);
+    return connection;
 }
 
-void Stream::downloadMain(std::string) {
-    const AudioError result = transfer_->run();
-    connected_ = false;
-    input_->finished(result);
-    buffer_.finish();
+void Stream::dropConnection(const std::shared_ptr<Connection>& connection) {
+    connection->abort();
 }
 
-Classification Stream::waitClassified(Deadline deadline) {
-    std::unique_lock lock(mutex_);
-    opened_.wait_until(lock, deadline, [&] {
-        return stop_ || classification_.kind != Classification::Kind::Pending;
-    });
-    if (classification_.kind == Classification::Kind::Pending) {
-        Classification timedOut;
-        timedOut.kind = Classification::Kind::Failed;
-        timedOut.error = stop_ ? AudioError::Aborted : AudioError::Timeout;
-        return timedOut;
+void Stream::adopt(const std::shared_ptr<Connection>& connection) {
+    std::shared_ptr<Connection> previous;
+    {
+        std::lock_guard lock(mutex_);
+        previous = std::exchange(current_, connection);
+        changed_.notify_all();
     }
-    return classification_;
+    if (previous && previous != connection)
+        previous->abort();
 }
 
-void Stream::startDecoder() {
+std::shared_ptr<Connection> Stream::current() const {
     std::lock_guard lock(mutex_);
-    decoding_ = true;
-    decoderThread_ = std::thread([this] { decoderMain({}); });
+    return current_;
 }
 
-void Stream::startUrlDecoder(const std::string& url) {
+void Stream::startSupervisor(const std::string& url) {
     std::lock_guard lock(mutex_);
-    usesBuffer_ = false;
-    decoding_ = true;
-    connected_ = true;
-    decoderThread_ = std::thread([this, url] { decoderMain(url); });
+    if (stop_ || supervisor_.joinable())
+        return;
+    supervisor_ = std::thread([this, url] { superviseMain(url); });
 }
 
-void Stream::decoderMain(std::string url) {
-    DecoderListener& listener = *this;
-    StreamDecoder decoder(config_.outputRate, pcm_, stop_, listener);
-    AudioError error;
-    if (url.empty())
-        error = decoder.open([this](char* out, std::size_t max) { return buffer_.read(out, max); });
-    else
-        error = decoder.openUrl(url, std::chrono::milliseconds(config_.netTimeoutMs));
-    if (error == AudioError::Ok) {
+void Stream::superviseMain(std::string url) {
+    for (;;) {
+        std::shared_ptr<Connection> ended;
         {
-            std::lock_guard lock(mutex_);
-            format_ = decoder.format();
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return stop_ || (current_ && current_->ended()); });
+            if (stop_)
+                return;
+            ended = current_;
         }
-        if (url.empty())
-            buffer_.setCapacity(bufferBytesFor(decoder.format().bitRate));
-        setReady(AudioError::Ok);
-        decoder.run();
-    } else {
-        setReady(error);
-        pcm_.finish();
+        const bool completed = ended->completed();
+        ended->abort(); // a download still running behind a failed decoder goes too
+        joinDropped();
+        if (completed || config_.retryTimeMs <= 0 || !reconnect(url)) {
+            // Only now does the output see the end: until here it waited for more.
+            pcm_.finish();
+            return;
+        }
     }
-    decoding_ = false;
-    if (!url.empty())
-        connected_ = false;
 }
 
-std::size_t Stream::bufferBytesFor(long bitRate) const {
-    if (bitRate <= 0)
-        bitRate = headerBitRate_ > 0 ? headerBitRate_.load() : kFallbackBitRate;
-    const auto bytes = static_cast<std::size_t>(bitRate / 8) *
-                       static_cast<std::size_t>(std::max(config_.netBufferMs, 100)) / 1000;
-    return std::clamp(bytes, kMinBufferBytes, kMaxBufferBytes);
+bool Stream::reconnect(const std::string& url) {
+    using Clock = std::chrono::steady_clock;
+    const auto giveUpAt = Clock::now() + std::chrono::milliseconds(config_.retryTimeMs);
+    for (int attempt = 0;; ++attempt) {
+        const auto wait = reconnectDelay(attempt, config_.retryUnitMs);
+        if (Clock::now() + wait > giveUpAt)
+            return false;
+        {
+            std::unique_lock lock(mutex_);
+            if (changed_.wait_for(lock, wait, [&] { return stop_.load(); }))
+                return false;
+        }
+        reportStatus(kReconnectingText);
+        StreamOpener opener(*this);
+        if (opener.open(url) == AudioError::Ok)
+            return true;
+        if (stop_ || opener.refusedForGood())
+            return false;
+        joinDropped();
+    }
 }
 
-void Stream::setReady(AudioError error) {
-    std::lock_guard lock(mutex_);
-    ready_ = error;
-    opened_.notify_all();
+void Stream::joinDropped() {
+    std::vector<std::shared_ptr<Connection>> done;
+    {
+        std::lock_guard lock(mutex_);
+        auto keep =
+            std::stable_partition(connections_.begin(), connections_.end(),
+                                  [&](const auto& c) { return c == current_ || !c->aborted(); });
+        done.assign(std::make_move_iterator(keep), std::make_move_iterator(connections_.end()));
+        connections_.erase(keep, connections_.end());
+    }
+    for (const auto& c : done)
+        c->join();
 }
 
-AudioError Stream::waitReady(Deadline deadline) {
-    std::unique_lock lock(mutex_);
-    opened_.wait_until(lock, deadline, [&] { return stop_ || ready_.has_value(); });
-    if (ready_)
-        return *ready_;
-    return stop_ ? AudioError::Aborted : AudioError::Timeout;
+void Stream::reportStatus(const std::string& text) {
+    if (download_ && (flags_ & StreamStatus))
+        gate_.run([&] { download_(text.c_str(), 0); });
 }
 
 void Stream::close() {
     gate_.close();
-    std::lock_guard lock(mutex_);
-    stop_ = true;
-    buffer_.abort();
+    std::vector<std::shared_ptr<Connection>> connections;
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+        connections = connections_;
+        changed_.notify_all();
+    }
+    {
+        // Each recorder finishes its file on its own thread with what it has.
+        std::lock_guard lock(recordersMutex_);
+        for (const auto& r : recorders_)
+            r->close();
+        recorders_.clear();
+    }
     pcm_.abort();
-    if (transfer_)
-        transfer_->abort();
-    opened_.notify_all();
+    for (const auto& c : connections)
+        c->abort();
 }
 
 void Stream::join() {
-    std::thread download, decoder;
+    std::thread supervisor;
+    std::vector<std::shared_ptr<Connection>> connections;
     {
         std::lock_guard lock(mutex_);
-        download = std::move(downloadThread_);
-        decoder = std::move(decoderThread_);
+        supervisor = std::move(supervisor_);
     }
-    if (download.joinable())
-        download.join();
-    if (decoder.joinable())
-        decoder.join();
+    if (supervisor.joinable())
+        supervisor.join();
+    {
+        std::lock_guard lock(mutex_);
+        connections = connections_;
+    }
+    for (const auto& c : connections)
+        c->join();
 }
 
 std::uint64_t Stream::filePosition(FilePosition mode, AudioError& error) const {
     error = AudioError::Ok;
+    const auto c = current();
     if (mode == FilePosition::Connected)
-        return connected_ ? 1 : 0;
-    if (!usesBuffer_) {
+        return c && c->connected() ? 1 : 0;
+    if (!c || !c->usesBuffer()) {
         error = AudioError::NotAvailable;
         return kPositionError;
     }
-    const auto s = buffer_.snapshot();
+    const auto s = c->buffer().snapshot();
     switch (mode) {
     case FilePosition::Current:
         return s.consumed;
@@ -172,7 +184,7 @@ std::uint64_t Stream::filePosition(FilePosition mode, AudioError& error) const {
     case FilePosition::Buffer:
         return s.written - s.consumed;
     case FilePosition::WmaBuffer:
-        if (!format().isAsf()) {
+        if (!c->format().isAsf()) {
             error = AudioError::NotAvailable;
             return kPositionError;
         }
@@ -187,11 +199,12 @@ std::uint64_t Stream::filePosition(FilePosition mode, AudioError& error) const {
 std::uint64_t Stream::waitPositionChange(std::uint64_t seen, std::chrono::milliseconds timeout,
                                          AudioError& error) const {
     error = AudioError::Ok;
-    if (!usesBuffer_) {
+    const auto c = current();
+    if (!c || !c->usesBuffer()) {
         error = AudioError::NotAvailable;
         return 0;
     }
-    return buffer_.waitChange(seen, timeout);
+    return c->buffer().waitChange(seen, timeout);
 }
 
 ActiveState Stream::activeState() const {
@@ -201,14 +214,28 @@ ActiveState Stream::activeState() const {
 }
 
 StreamFormat Stream::format() const {
-    std::lock_guard lock(mutex_);
-    return format_;
+    const auto c = current();
+    return c ? c->format() : StreamFormat{};
+}
+
+bool Stream::addRecorder(std::shared_ptr<Recorder> recorder) {
+    std::lock_guard lock(recordersMutex_);
+    if (stop_)
+        return false;
+    recorders_.push_back(std::move(recorder));
+    return true;
+}
+
+std::vector<std::shared_ptr<Recorder>> Stream::takeRecorders() {
+    std::lock_guard lock(recordersMutex_);
+    return std::exchange(recorders_, {});
 }
 
 void Stream::startPlaying() {
     if (playing_)
         return;
     ramp_.reset(0.0f); // a short fade-in: starting mid-waveform would click
+    recent_.clear();
     waitingForPrebuffer_ = true;
     stalled_ = true; // until the first block with sound
     playing_ = true;
@@ -220,9 +247,13 @@ void Stream::stopPlaying() {
 }
 
 bool Stream::prebuffered() const {
-    if (!usesBuffer_)
+    const auto c = current();
+    // Between connections: wait for the next one to fill its buffer.
+    if (!c || c->ended())
+        return false;
+    if (!c->usesBuffer())
         return true;
-    const auto s = buffer_.snapshot();
+    const auto s = c->buffer().snapshot();
     if (s.finished || s.aborted)
         return true;
     return (s.written - s.consumed) * 100 >=
@@ -233,12 +264,14 @@ Stream::Render Stream::render(float* mix, std::size_t frames) {
     if (waitingForPrebuffer_) {
         if (!prebuffered() && !pcm_.drained()) {
             stalled_ = true;
+            recent_.pushStereo(nullptr, 0, frames);
             return Render::Silent;
         }
         waitingForPrebuffer_ = false;
     }
     scratch_.resize(frames * kChannels);
     const std::size_t got = pcm_.read(scratch_.data(), frames);
+    recent_.pushStereo(scratch_.data(), got, frames - got);
     ramp_.apply(scratch_.data(), got, kChannels, std::clamp(volume_.load(), 0.0f, 1.0f));
     for (std::size_t i = 0; i < got * kChannels; ++i)
         mix[i] += scratch_[i];
@@ -280,25 +313,12 @@ void Stream::runEndSyncs() {
 }
 
 void Stream::onStatusLine(const std::string& line) {
-    if (download_ && (flags_ & StreamStatus))
-        gate_.run([&] { download_(line.c_str(), 0); });
+    reportStatus(line);
 }
 
 void Stream::onHeaders(const HttpResponseHeaders& headers) {
     const bool icy = headers.status() && headers.status()->isIcy();
     tags_.set(icy ? TagType::Icy : TagType::Http, headers.tagList());
-    if (const auto br = headers.value("icy-br")) {
-        long value = std::strtol(br->c_str(), nullptr, 10);
-        if (value > 0 && value < 10000)
-            value *= 1000;
-        headerBitRate_ = value;
-    }
-}
-
-void Stream::onClassified(Classification classification) {
-    std::lock_guard lock(mutex_);
-    classification_ = std::move(classification);
-    opened_.notify_all();
 }
 
 void Stream::onAudioBytes(const char* data, std::size_t size) {
@@ -327,6 +347,24 @@ void Stream::onAsfTags(std::string list, bool changed) {
         fireSync(SyncType::WmaChange);
         fireSync(SyncType::WmaMeta);
     }
+}
+
+bool Stream::onSound(const float* frames, std::size_t count, const std::atomic<bool>& cancel) {
+    {
+        std::lock_guard lock(recordersMutex_);
+        for (const auto& r : recorders_)
+            r->push(frames, count);
+    }
+    return pcm_.write(frames, count, &cancel);
+}
+
+void Stream::wakeSound() {
+    pcm_.wakeWriters();
+}
+
+void Stream::onConnectionEnded() {
+    std::lock_guard lock(mutex_);
+    changed_.notify_all();
 }
 
 } // namespace kalvena::audio

@@ -1,30 +1,33 @@
 #pragma once
-// One stream: its connection, decoder, buffers, tags, syncs and playback state.
+// One stream: what the caller holds a handle to. Its sound, tags, syncs, recorders and playback
+// state live as long as the handle; its connections come and go under it. When the connection
+// it plays from ends, fails or stalls, the stream's supervisor reconnects to the address it was
+// opened with (a playlist read again) while the output waits, and the sound resumes.
 //
 // Ownership: shared. The engine's handle table, the mixer (while playing), the reaper (while
-// joining) and queued sync tasks hold references; the stream's own threads never do, so its
-// destructor, which joins them, never runs on them.
-// Threads: a download thread (HttpTransfer, then StreamInput) and a decoder thread
-// (StreamDecoder) of its own; render() on the output thread; the rest from any caller.
-// Waits: the creating caller waits for the download thread to classify the answer and for the
-// decoder to open; the download thread waits for room in the network buffer, the decoder for
-// data in it and for room in the PCM ring; close() aborts all of these at once.
-// Locks: mutex_ (open state, format) -> the buffers' and stores' own leaf mutexes. render()
-// runs under the mixer's lock, which is taken before any of these. No callback runs under a
-// lock: syncs go to the sync thread, the download callback runs on the download thread
-// through the callback gate.
+// joining) and queued sync tasks hold references; the stream's own threads (its connections'
+// threads and the supervisor) never do, so its destructor, which joins them, never runs on them.
+// Threads: the opener runs on createUrl's caller, then on the supervisor thread; render() on the
+// output thread; connections' events on their threads; the rest from any caller.
+// Waits: the supervisor waits for the current connection to end, then between attempts; close()
+// wakes it and aborts every connection, recorder and wait at once.
+// Locks: mutex_ (connections, supervisor) and recordersMutex_ are taken one at a time, before
+// the leaf locks of the buffers, stores and recorders. render() runs under the mixer's lock,
+// which is taken before any of these. No callback runs under a lock: syncs go to the sync
+// thread, the download callback runs on a connection's download thread (status texts of
+// reconnection on the supervisor) through the callback gate.
 
 #include "audio/AudioTypes.h"
-#include "audio/buffer/DownloadBuffer.h"
 #include "audio/buffer/PcmRing.h"
+#include "audio/buffer/RecentSamples.h"
+#include "audio/encode/Recorder.h"
 #include "audio/engine/CallbackGate.h"
+#include "audio/engine/Connection.h"
 #include "audio/engine/StreamConfig.h"
-#include "audio/engine/StreamInput.h"
 #include "audio/engine/SyncTable.h"
 #include "audio/engine/TagStore.h"
 #include "audio/engine/TaskThread.h"
 #include "audio/engine/VolumeRamp.h"
-#include "audio/ffmpeg/StreamDecoder.h"
 
 #include <atomic>
 #include <chrono>
@@ -32,16 +35,17 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <thread>
 #include <vector>
 
 namespace kalvena::audio {
 
-class Stream final : public std::enable_shared_from_this<Stream>,
-                     private StreamInputEvents,
-                     private DecoderListener {
+class Stream final : public std::enable_shared_from_this<Stream>, private ConnectionEvents {
 public:
-    using Deadline = std::chrono::steady_clock::time_point;
+    // UTF-8; what the download callback gets before each attempt to reconnect.
+    static constexpr const char* kReconnectingText = "Ponowne \xc5\x82\xc4\x85"
+                                                     "czenie\xe2\x80\xa6";
 
     Stream(const StreamConfig& config, std::uint32_t flags, DownloadProc download,
            TaskThread& syncThread);
@@ -51,15 +55,18 @@ public:
 
     void setHandle(StreamHandle handle) { handle_ = handle; }
     StreamHandle handle() const { return handle_; }
+    const StreamConfig& config() const { return config_; }
 
-    // Opening, on the creating caller's thread.
-    void startDownload(const std::string& url);
-    Classification waitClassified(Deadline deadline);
-    void startDecoder();
-    void startUrlDecoder(const std::string& url);
-    AudioError waitReady(Deadline deadline);
+    // For the opener. A new connection, not yet started; null once the stream is closed.
+    std::shared_ptr<Connection> newConnection();
+    // Gives an attempt up: aborted now, its threads joined later, never on this thread.
+    void dropConnection(const std::shared_ptr<Connection>& connection);
+    // The connection the stream plays from from now on.
+    void adopt(const std::shared_ptr<Connection>& connection);
+    // Once opened: reconnects to url whenever the connection ends, until close().
+    void startSupervisor(const std::string& url);
 
-    // Stops callbacks, then aborts every wait of the stream's threads. Idempotent.
+    // Stops callbacks, then aborts every connection, recorder and wait. Idempotent.
     void close();
     void join();
 
@@ -76,6 +83,13 @@ public:
     bool ended() const { return ended_; }
     StreamFormat format() const;
 
+    // The newest samples handed to the output (before the volume), mixed to mono.
+    void recentSound(std::span<float> out) const { recent_.latest(out); }
+
+    // False when the stream is closed.
+    bool addRecorder(std::shared_ptr<Recorder> recorder);
+    std::vector<std::shared_ptr<Recorder>> takeRecorders();
+
     // Output side; called under the mixer's lock.
     enum class Render { Sound, Silent, Ended };
     void startPlaying();
@@ -91,17 +105,20 @@ public:
 private:
     void onStatusLine(const std::string& line) override;
     void onHeaders(const HttpResponseHeaders& headers) override;
-    void onClassified(Classification classification) override;
     void onAudioBytes(const char* data, std::size_t size) override;
     void onMetadata(const std::string& text) override;
     void onOggTags(std::string list, bool changed) override;
     void onAsfTags(std::string list, bool changed) override;
+    bool onSound(const float* frames, std::size_t count, const std::atomic<bool>& cancel) override;
+    void wakeSound() override;
+    void onConnectionEnded() override;
 
-    void downloadMain(std::string url);
-    void decoderMain(std::string url);
-    void setReady(AudioError error);
+    void superviseMain(std::string url);
+    bool reconnect(const std::string& url);
+    void reportStatus(const std::string& text);
+    void joinDropped();
+    std::shared_ptr<Connection> current() const;
     bool prebuffered() const;
-    std::size_t bufferBytesFor(long bitRate) const;
 
     const StreamConfig config_;
     const std::uint32_t flags_;
@@ -109,26 +126,21 @@ private:
     TaskThread& syncThread_;
     std::atomic<StreamHandle> handle_{0};
 
-    DownloadBuffer buffer_;
     PcmRing pcm_;
+    RecentSamples recent_;
     TagStore tags_;
     SyncTable syncs_;
     CallbackGate gate_;
     std::atomic<bool> stop_{false};
-    std::atomic<bool> connected_{false};
-    std::atomic<bool> decoding_{false};
-    std::atomic<bool> usesBuffer_{true};
-    std::atomic<long> headerBitRate_{0};
 
     mutable std::mutex mutex_;
-    std::condition_variable opened_;
-    Classification classification_;
-    std::optional<AudioError> ready_;
-    StreamFormat format_;
-    std::unique_ptr<StreamInput> input_;
-    std::unique_ptr<HttpTransfer> transfer_;
-    std::thread downloadThread_;
-    std::thread decoderThread_;
+    std::condition_variable changed_;
+    std::vector<std::shared_ptr<Connection>> connections_; // all not yet joined
+    std::shared_ptr<Connection> current_;
+    std::thread supervisor_;
+
+    std::mutex recordersMutex_;
+    std::vector<std::shared_ptr<Recorder>> recorders_;
 
     // Output state: playing_/stalled_/ended_ are read by anyone; the rest only under the
     // mixer's lock.

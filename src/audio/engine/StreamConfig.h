@@ -14,6 +14,10 @@ struct StreamConfig {
     int netPrebufPercent = 75;
     bool followPlaylists = false;
     std::string proxy;
+    int stallMs = 10000;
+    int retryUnitMs = 1000;
+    int retryTimeMs = 180000;
+    std::string encoderPath;
 };
 
 } // namespace kalvena::audio

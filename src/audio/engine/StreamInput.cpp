@@ -16,9 +16,11 @@ void StreamInput::onHeaderLine(std::string_view line) {
 }
 
 bool StreamInput::acceptAnswer() {
-    const long code = transfer_ ? transfer_->responseCode() : 0;
-    if (code >= 400 || (headers_.status() && headers_.status()->code >= 400)) {
-        fail(AudioError::HttpStatus);
+    long code = transfer_ ? transfer_->responseCode() : 0;
+    if (headers_.status() && headers_.status()->code >= 400)
+        code = headers_.status()->code;
+    if (code >= 400) {
+        fail(AudioError::HttpStatus, code);
         return false;
     }
     events_.onHeaders(headers_);
@@ -91,11 +93,12 @@ void StreamInput::decide(bool complete) {
     pending_.shrink_to_fit();
 }
 
-void StreamInput::fail(AudioError error) {
+void StreamInput::fail(AudioError error, long httpCode) {
     state_ = State::Done;
     Classification c;
     c.kind = Classification::Kind::Failed;
     c.error = error;
+    c.httpCode = httpCode;
     events_.onClassified(std::move(c));
 }
 

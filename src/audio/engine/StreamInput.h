@@ -25,6 +25,7 @@ struct Classification {
     PlaylistKind playlist = PlaylistKind::None;
     std::string text;     // the playlist's body
     std::string finalUrl; // where the answer came from, after redirects
+    long httpCode = 0;    // the status of an error answer (HttpStatus)
 };
 
 class StreamInputEvents {
@@ -54,7 +55,7 @@ private:
 
     bool acceptAnswer();
     void decide(bool complete);
-    void fail(AudioError error);
+    void fail(AudioError error, long httpCode = 0);
 
     DownloadBuffer& buffer_;
     const bool followPlaylists_;

@@ -5,97 +5,93 @@
 
 namespace kalvena::audio {
 
-StreamOpener::StreamOpener(int timeoutMs, Hooks hooks)
-    : timeoutMs_(timeoutMs), hooks_(std::move(hooks)) {
+StreamOpener::StreamOpener(Stream& stream)
+    : stream_(stream), timeoutMs_(stream.config().netTimeoutMs) {
 }
 
-std::shared_ptr<Stream> StreamOpener::open(const std::string& url, AudioError& error) {
-    return openAt(url, 0, error);
+AudioError StreamOpener::open(const std::string& url) {
+    return openAt(url, 0);
 }
 
-std::shared_ptr<Stream> StreamOpener::giveUp(std::shared_ptr<Stream> stream, AudioError reason,
-                                             AudioError& error) {
-    hooks_.untrack(stream);
-    stream->close();
-    hooks_.retire(std::move(stream));
-    error = reason;
-    return nullptr;
+AudioError StreamOpener::giveUp(const std::shared_ptr<Connection>& connection,
+                                const Classification& why) {
+    if (why.error == AudioError::HttpStatus && why.httpCode >= 400 && why.httpCode < 500)
+        refused_ = true;
+    else
+        retryable_ = true;
+    stream_.dropConnection(connection);
+    return why.error;
 }
 
-std::shared_ptr<Stream> StreamOpener::openAt(const std::string& url, int depth, AudioError& error) {
-    if (++addressesTried_ > kMaxAddresses) {
-        error = AudioError::Playlist;
-        return nullptr;
-    }
+AudioError StreamOpener::giveUp(const std::shared_ptr<Connection>& connection, AudioError why) {
+    Classification c;
+    c.error = why;
+    return giveUp(connection, c);
+}
+
+AudioError StreamOpener::openAt(const std::string& url, int depth) {
+    if (++addressesTried_ > kMaxAddresses)
+        return AudioError::Playlist;
     // Checked here rather than left to curl, which reports a bad scheme and an answer that
     // is not HTTP with the same code.
     if (!playlist_text::startsWithNoCase(url, "http://") &&
         !playlist_text::startsWithNoCase(url, "https://")) {
-        error = AudioError::Address;
-        return nullptr;
+        retryable_ = true;
+        return AudioError::Address;
     }
-    auto stream = hooks_.make();
-    stream->startDownload(url);
-    if (!hooks_.track(stream))
-        return giveUp(stream, AudioError::Aborted, error);
-    const auto deadline = Stream::Deadline::clock::now() + std::chrono::milliseconds(timeoutMs_);
-    const Classification c = stream->waitClassified(deadline);
+    const auto connection = stream_.newConnection();
+    if (!connection)
+        return AudioError::Aborted;
+    connection->startDownload(url);
+    const auto deadline =
+        Connection::Deadline::clock::now() + std::chrono::milliseconds(timeoutMs_);
+    const Classification c = connection->waitClassified(deadline);
     switch (c.kind) {
     case Classification::Kind::Pending:
     case Classification::Kind::Failed:
-        return giveUp(stream, c.error, error);
+        return giveUp(connection, c);
     case Classification::Kind::Playlist:
-        giveUp(stream, AudioError::Ok, error);
-        return openPlaylist(c, depth, error);
+        stream_.dropConnection(connection);
+        return openPlaylist(c, depth);
     case Classification::Kind::Audio:
         break;
     }
-    stream->startDecoder();
-    const AudioError ready = stream->waitReady(deadline);
+    connection->startDecoder();
+    const AudioError ready = connection->waitReady(deadline);
     if (ready != AudioError::Ok)
-        return giveUp(stream, ready, error);
-    hooks_.untrack(stream);
-    error = AudioError::Ok;
-    return stream;
+        return giveUp(connection, ready);
+    stream_.adopt(connection);
+    return AudioError::Ok;
 }
 
-std::shared_ptr<Stream> StreamOpener::openPlaylist(const Classification& list, int depth,
-                                                   AudioError& error) {
+AudioError StreamOpener::openPlaylist(const Classification& list, int depth) {
     if (list.playlist == PlaylistKind::Hls)
-        return openWithFfmpeg(list.finalUrl, error);
+        return openWithFfmpeg(list.finalUrl);
     if (depth >= kMaxPlaylistDepth) {
-        error = AudioError::Playlist;
-        return nullptr;
+        retryable_ = true;
+        return AudioError::Playlist;
     }
     for (const auto& entry : PlaylistParser::entries(list.playlist, list.text, list.finalUrl)) {
-        AudioError entryError = AudioError::Ok;
-        if (auto stream = openAt(entry, depth + 1, entryError)) {
-            error = AudioError::Ok;
-            return stream;
-        }
-        if (entryError == AudioError::Aborted) {
-            error = entryError;
-            return nullptr;
-        }
+        const AudioError error = openAt(entry, depth + 1);
+        if (error == AudioError::Ok || error == AudioError::Aborted)
+            return error;
     }
-    error = AudioError::Playlist;
-    return nullptr;
+    return AudioError::Playlist;
 }
 
-std::shared_ptr<Stream> StreamOpener::openWithFfmpeg(const std::string& url, AudioError& error) {
-    auto stream = hooks_.make();
-    if (!hooks_.track(stream))
-        return giveUp(stream, AudioError::Aborted, error);
-    stream->startUrlDecoder(url);
+AudioError StreamOpener::openWithFfmpeg(const std::string& url) {
+    const auto connection = stream_.newConnection();
+    if (!connection)
+        return AudioError::Aborted;
+    connection->startUrlDecoder(url);
     // FFmpeg's own time-out bounds the open; the margin covers its last read.
     const auto deadline =
-        Stream::Deadline::clock::now() + std::chrono::milliseconds(timeoutMs_ + 1000);
-    const AudioError ready = stream->waitReady(deadline);
+        Connection::Deadline::clock::now() + std::chrono::milliseconds(timeoutMs_ + 1000);
+    const AudioError ready = connection->waitReady(deadline);
     if (ready != AudioError::Ok)
-        return giveUp(stream, ready, error);
-    hooks_.untrack(stream);
-    error = AudioError::Ok;
-    return stream;
+        return giveUp(connection, ready);
+    stream_.adopt(connection);
+    return AudioError::Ok;
 }
 
 } // namespace kalvena::audio

@@ -54,9 +54,9 @@ std::string dictionaryList(const AVDictionary* dict, bool asfNames) {
 }
 } // namespace
 
-StreamDecoder::StreamDecoder(int outputRate, PcmRing& ring, const std::atomic<bool>& stop,
+StreamDecoder::StreamDecoder(int outputRate, Output output, const std::atomic<bool>& stop,
                              DecoderListener& listener)
-    : outputRate_(outputRate), ring_(ring), stop_(stop), listener_(listener) {
+    : outputRate_(outputRate), output_(std::move(output)), stop_(stop), listener_(listener) {
 }
 
 StreamDecoder::~StreamDecoder() {
@@ -158,6 +158,7 @@ AudioError StreamDecoder::openAudio() {
     format_.bitRate = stream->codecpar->bit_rate > 0 ? stream->codecpar->bit_rate : ctx->bit_rate;
     format_.sampleRate = codec_->sample_rate;
     format_.channels = codec_->ch_layout.nb_channels;
+    format_.finite = ctx->duration > 0 && ctx->duration != AV_NOPTS_VALUE;
     if (format_.sampleRate <= 0 || format_.channels <= 0)
         return AudioError::NotAudio;
     reportTags(false);
@@ -195,15 +196,18 @@ void StreamDecoder::reportTags(bool changed) {
     }
 }
 
-void StreamDecoder::run() {
+StreamDecoder::End StreamDecoder::run() {
     PacketPtr packet(av_packet_alloc());
     bool ok = packet != nullptr;
+    End end = End::Failed;
     while (ok && !stop_) {
         const int result = av_read_frame(format_ctx_.get(), packet.get());
         if (result == AVERROR(EAGAIN))
             continue;
-        if (result < 0)
+        if (result < 0) {
+            end = result == AVERROR_EOF ? End::Data : End::Failed;
             break;
+        }
         AVFormatContext* ctx = format_ctx_.get();
         const int index = packet->stream_index;
         AVStream* stream = ctx->streams[index];
@@ -224,9 +228,11 @@ void StreamDecoder::run() {
             ok = decodePacket(packet.get());
         av_packet_unref(packet.get());
     }
-    if (!stop_ && codec_)
+    if (stop_)
+        return End::Stopped;
+    if (codec_)
         decodePacket(nullptr);
-    ring_.finish();
+    return end;
 }
 
 bool StreamDecoder::decodePacket(const AVPacket* packet) {
@@ -282,7 +288,7 @@ bool StreamDecoder::emit(const AVFrame* frame) {
                     const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
     if (frames < 0)
         return true;
-    return ring_.write(converted_.data(), static_cast<std::size_t>(frames));
+    return output_(converted_.data(), static_cast<std::size_t>(frames));
 }
 
 } // namespace kalvena::audio

@@ -8,7 +8,6 @@
 // thread with no lock of ours held.
 
 #include "audio/AudioError.h"
-#include "audio/buffer/PcmRing.h"
 #include "audio/ffmpeg/FfmpegHandles.h"
 
 #include <atomic>
@@ -25,6 +24,7 @@ struct StreamFormat {
     long bitRate = 0;      // bits per second; 0 when the stream does not tell
     int sampleRate = 0;    // as decoded (after SBR for HE-AAC)
     int channels = 0;
+    bool finite = false; // the source told its duration (a file, not a live stream)
     bool isAsf() const { return container == "asf"; }
 };
 
@@ -40,8 +40,12 @@ class StreamDecoder {
 public:
     // Returns bytes read, 0 at the end of the data or when aborted.
     using Reader = std::function<std::size_t(char* out, std::size_t max)>;
+    // Takes decoded frames (interleaved stereo float at the output rate); may block while there
+    // is no room. False: stop decoding.
+    using Output = std::function<bool(const float* frames, std::size_t count)>;
+    enum class End { Data, Failed, Stopped };
 
-    StreamDecoder(int outputRate, PcmRing& ring, const std::atomic<bool>& stop,
+    StreamDecoder(int outputRate, Output output, const std::atomic<bool>& stop,
                   DecoderListener& listener);
     ~StreamDecoder();
     StreamDecoder(const StreamDecoder&) = delete;
@@ -51,8 +55,8 @@ public:
     AudioError open(Reader reader);
     // Lets FFmpeg fetch the address itself (HLS); gives up after timeout.
     AudioError openUrl(const std::string& url, std::chrono::milliseconds timeout);
-    // Decodes into the ring until the end or stop, then marks the ring finished.
-    void run();
+    // Decodes into the output until the data ends (Data), the demuxer fails, or stop.
+    End run();
 
     const StreamFormat& format() const { return format_; }
 
@@ -66,7 +70,7 @@ private:
     void reportTags(bool changed);
 
     const int outputRate_;
-    PcmRing& ring_;
+    const Output output_;
     const std::atomic<bool>& stop_;
     DecoderListener& listener_;
     Reader reader_;

@@ -60,6 +60,7 @@ std::size_t HttpTransfer::onWrite(char* data, std::size_t size, std::size_t coun
     }
     // A listener that waited for buffer space was not the server being silent.
     t->lastActivity_ = std::chrono::steady_clock::now();
+    t->bodyBegun_ = true;
     return size * count;
 }
 
@@ -70,7 +71,8 @@ AudioError HttpTransfer::run() {
         return AudioError::Aborted;
     using Clock = std::chrono::steady_clock;
     lastActivity_ = Clock::now();
-    const auto silenceLimit = std::chrono::milliseconds(settings_.timeoutMs);
+    const auto answerLimit = std::chrono::milliseconds(settings_.timeoutMs);
+    const auto stallLimit = std::chrono::milliseconds(settings_.stallMs);
     int running = 1;
     while (running > 0) {
         if (curl_multi_perform(multi_.get(), &running) != CURLM_OK)
@@ -79,7 +81,7 @@ AudioError HttpTransfer::run() {
             return AudioError::Aborted;
         if (running == 0)
             break;
-        if (Clock::now() - lastActivity_ > silenceLimit)
+        if (Clock::now() - lastActivity_ > (bodyBegun_ ? stallLimit : answerLimit))
             return AudioError::Timeout;
         curl_multi_poll(multi_.get(), nullptr, 0, 200, nullptr);
     }
@@ -104,6 +106,13 @@ long HttpTransfer::responseCode() const {
     long code = 0;
     curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &code);
     return code;
+}
+
+long long HttpTransfer::contentLength() const {
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
+        return -1;
+    return length;
 }
 
 std::string HttpTransfer::effectiveUrl() const {

@@ -29,7 +29,8 @@ public:
 struct TransferSettings {
     std::string url;
     std::string proxy;    // empty: only what the environment sets
-    int timeoutMs = 5000; // connecting, and any silence of the server after that
+    int timeoutMs = 5000; // connecting, and the server's silence until the body begins
+    int stallMs = 10000;  // the server's silence once the body has begun
     int maxRedirects = 8;
 };
 
@@ -47,6 +48,8 @@ public:
     // Valid on the download thread, inside listener calls and after run().
     long responseCode() const;
     std::string effectiveUrl() const;
+    // The body's announced length, -1 when the server did not say (a live stream).
+    long long contentLength() const;
 
     static const char* userAgent();
 
@@ -62,6 +65,7 @@ private:
     CurlList aliases_;
     std::atomic<bool> aborted_{false};
     bool listenerRefused_ = false;
+    bool bodyBegun_ = false;
     std::chrono::steady_clock::time_point lastActivity_;
 };
 

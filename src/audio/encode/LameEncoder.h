@@ -1,0 +1,43 @@
+#pragma once
+// The MP3 encoder as a process: `lame - <file>`, started with an argument vector (no shell, so
+// any character in the path is safe), fed a WAV header and 16-bit PCM on its standard input.
+// Closing that input lets it finish the file; it is never killed. It runs in a process group
+// of its own, so that a Ctrl+C meant for us does not cut its file short.
+//
+// Threads: see Encoder. write() keeps a broken pipe from raising SIGPIPE in the process.
+
+#include "audio/encode/Encoder.h"
+
+#include <string>
+#include <sys/types.h>
+
+namespace kalvena::audio {
+
+class LameEncoder final : public Encoder {
+public:
+    // executable: as configured; empty: Library/lame beside the program, else lame on the PATH.
+    LameEncoder(std::string outputPath, std::string executable);
+    ~LameEncoder() override;
+    LameEncoder(const LameEncoder&) = delete;
+    LameEncoder& operator=(const LameEncoder&) = delete;
+
+    // The full path of the encoder to run, or empty when there is none.
+    static std::string locate(const std::string& configured);
+
+    AudioError start(const PcmFormat& format) override;
+    bool write(const std::int16_t* samples, std::size_t count) override;
+    AudioError finish() override;
+
+private:
+    bool writeAll(const void* data, std::size_t size);
+    int wait();
+
+    std::string output_;
+    std::string executable_;
+    PcmFormat format_;
+    pid_t pid_ = -1;
+    int input_ = -1;
+    bool headerSent_ = false;
+};
+
+} // namespace kalvena::audio

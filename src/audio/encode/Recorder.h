@@ -1,0 +1,54 @@
+#pragma once
+// Feeds one encoder with a stream's decoded sound, without ever making the stream wait: push()
+// puts the sound into a bounded queue, and what does not fit is dropped and counted. A writer
+// thread of the recorder's own hands the queue to the encoder; close() lets it write what is
+// queued, finish the encoder's file and end.
+//
+// Threads: push() on a stream's decoder thread; close(), the waits and status() on any thread.
+// The writer thread keeps the recorder alive until it is done and is never joined, so that an
+// encoder that hangs cannot hang a caller: every wait for it is bounded. One mutex, a leaf.
+
+#include "audio/AudioTypes.h"
+#include "audio/encode/Encoder.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace kalvena::audio {
+
+class Recorder : public std::enable_shared_from_this<Recorder> {
+public:
+    Recorder(std::unique_ptr<Encoder> encoder, PcmFormat format, std::size_t queueFrames);
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
+    // Starts the encoder on the calling thread, then the writer thread.
+    AudioError start();
+    // Interleaved float frames in the recorder's format. Never blocks on the encoder.
+    void push(const float* frames, std::size_t count);
+    void close();
+    // True once the encoder has finished (or was never started), false after the time-out.
+    bool waitFinished(std::chrono::milliseconds timeout) const;
+    EncoderStatus status() const;
+
+private:
+    void writerMain();
+
+    const PcmFormat format_;
+    const std::size_t queueSamples_;
+    std::unique_ptr<Encoder> encoder_; // touched by start(), then by the writer thread only
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::vector<std::int16_t> queue_;
+    bool closed_ = false;
+    bool done_ = false;
+    std::uint64_t written_ = 0;
+    std::uint64_t dropped_ = 0;
+    AudioError result_ = AudioError::Ok;
+};
+
+} // namespace kalvena::audio

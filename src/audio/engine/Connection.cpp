@@ -1,0 +1,229 @@
+#include "audio/engine/Connection.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace kalvena::audio {
+
+namespace {
+// Enough for any probe to see its first frames; resized once the bit rate is known.
+constexpr std::size_t kProbeBufferBytes = 16 * 1024;
+constexpr long kFallbackBitRate = 128000;
+constexpr std::size_t kMinBufferBytes = 16 * 1024;
+constexpr std::size_t kMaxBufferBytes = 16 * 1024 * 1024;
+} // namespace
+
+Connection::Connection(const StreamConfig& config, ConnectionEvents& events)
+    : config_(config), events_(events), buffer_(kProbeBufferBytes) {
+}
+
+Connection::~Connection() {
+    abortQuietly();
+    join();
+}
+
+void Connection::startDownload(const std::string& url) {
+    std::lock_guard lock(mutex_);
+    StreamInputEvents& inputEvents = *this;
+    input_ = std::make_unique<StreamInput>(buffer_, config_.followPlaylists, inputEvents);
+    TransferSettings settings;
+    settings.url = url;
+    settings.proxy = config_.proxy;
+    settings.timeoutMs = config_.netTimeoutMs;
+    settings.stallMs = config_.stallMs;
+    transfer_ = std::make_unique<HttpTransfer>(settings, *input_);
+    input_->setTransfer(transfer_.get());
+    connected_ = true;
+    if (abort_)
+        transfer_->abort();
+    downloadThread_ = std::thread([this] { downloadMain(); });
+}
+
+void Connection::downloadMain() {
+    const AudioError result = transfer_->run();
+    {
+        // Noted before the buffer is finished: a decoder that meets the end asks how it ended.
+        std::lock_guard lock(mutex_);
+        downloadDone_ = true;
+        downloadResult_ = result;
+        contentLength_ = transfer_->contentLength();
+    }
+    connected_ = false;
+    input_->finished(result);
+    {
+        // The curl handles go now rather than with the connection.
+        std::lock_guard lock(mutex_);
+        transfer_.reset();
+        input_.reset();
+    }
+    buffer_.finish();
+}
+
+Classification Connection::waitClassified(Deadline deadline) {
+    std::unique_lock lock(mutex_);
+    opened_.wait_until(lock, deadline, [&] {
+        return abort_ || classification_.kind != Classification::Kind::Pending;
+    });
+    if (classification_.kind == Classification::Kind::Pending) {
+        Classification timedOut;
+        timedOut.kind = Classification::Kind::Failed;
+        timedOut.error = abort_ ? AudioError::Aborted : AudioError::Timeout;
+        return timedOut;
+    }
+    return classification_;
+}
+
+void Connection::startDecoder() {
+    std::lock_guard lock(mutex_);
+    decoderThread_ = std::thread([this] { decoderMain({}); });
+}
+
+void Connection::startUrlDecoder(const std::string& url) {
+    std::lock_guard lock(mutex_);
+    usesBuffer_ = false;
+    connected_ = true;
+    decoderThread_ = std::thread([this, url] { decoderMain(url); });
+}
+
+void Connection::decoderMain(std::string url) {
+    DecoderListener& listener = *this;
+    StreamDecoder decoder(
+        config_.outputRate,
+        [this](const float* frames, std::size_t count) {
+            return !abort_ && events_.onSound(frames, count, abort_);
+        },
+        abort_, listener);
+    AudioError error;
+    if (url.empty())
+        error = decoder.open([this](char* out, std::size_t max) { return buffer_.read(out, max); });
+    else
+        error = decoder.openUrl(url, std::chrono::milliseconds(config_.netTimeoutMs));
+    StreamDecoder::End end = StreamDecoder::End::Failed;
+    if (error == AudioError::Ok) {
+        {
+            std::lock_guard lock(mutex_);
+            format_ = decoder.format();
+        }
+        if (url.empty())
+            buffer_.setCapacity(bufferBytesFor(decoder.format().bitRate));
+        setReady(AudioError::Ok);
+        end = decoder.run();
+    } else {
+        setReady(error);
+    }
+    {
+        std::lock_guard lock(mutex_);
+        decodeEnd_ = end;
+    }
+    if (!url.empty())
+        connected_ = false;
+    ended_ = true;
+    events_.onConnectionEnded();
+}
+
+std::size_t Connection::bufferBytesFor(long bitRate) const {
+    if (bitRate <= 0)
+        bitRate = headerBitRate_ > 0 ? headerBitRate_.load() : kFallbackBitRate;
+    const auto bytes = static_cast<std::size_t>(bitRate / 8) *
+                       static_cast<std::size_t>(std::max(config_.netBufferMs, 100)) / 1000;
+    return std::clamp(bytes, kMinBufferBytes, kMaxBufferBytes);
+}
+
+void Connection::setReady(AudioError error) {
+    std::lock_guard lock(mutex_);
+    ready_ = error;
+    opened_.notify_all();
+}
+
+AudioError Connection::waitReady(Deadline deadline) {
+    std::unique_lock lock(mutex_);
+    opened_.wait_until(lock, deadline, [&] { return abort_ || ready_.has_value(); });
+    if (ready_)
+        return *ready_;
+    return abort_ ? AudioError::Aborted : AudioError::Timeout;
+}
+
+void Connection::abortQuietly() {
+    abort_ = true;
+    buffer_.abort();
+    std::lock_guard lock(mutex_);
+    if (transfer_)
+        transfer_->abort();
+    opened_.notify_all();
+}
+
+void Connection::abort() {
+    abortQuietly();
+    events_.wakeSound();
+}
+
+void Connection::join() {
+    std::thread download, decoder;
+    {
+        std::lock_guard lock(mutex_);
+        download = std::move(downloadThread_);
+        decoder = std::move(decoderThread_);
+    }
+    if (download.joinable())
+        download.join();
+    if (decoder.joinable())
+        decoder.join();
+}
+
+bool Connection::completed() const {
+    std::lock_guard lock(mutex_);
+    if (decodeEnd_ != StreamDecoder::End::Data)
+        return false;
+    if (!usesBuffer_)
+        return format_.finite;
+    return downloadDone_ && downloadResult_ == AudioError::Ok && contentLength_ >= 0;
+}
+
+StreamFormat Connection::format() const {
+    std::lock_guard lock(mutex_);
+    return format_;
+}
+
+void Connection::onStatusLine(const std::string& line) {
+    if (!abort_)
+        events_.onStatusLine(line);
+}
+
+void Connection::onHeaders(const HttpResponseHeaders& headers) {
+    if (const auto br = headers.value("icy-br")) {
+        long value = std::strtol(br->c_str(), nullptr, 10);
+        if (value > 0 && value < 10000)
+            value *= 1000;
+        headerBitRate_ = value;
+    }
+    if (!abort_)
+        events_.onHeaders(headers);
+}
+
+void Connection::onClassified(Classification classification) {
+    std::lock_guard lock(mutex_);
+    classification_ = std::move(classification);
+    opened_.notify_all();
+}
+
+void Connection::onAudioBytes(const char* data, std::size_t size) {
+    if (!abort_)
+        events_.onAudioBytes(data, size);
+}
+
+void Connection::onMetadata(const std::string& text) {
+    if (!abort_)
+        events_.onMetadata(text);
+}
+
+void Connection::onOggTags(std::string list, bool changed) {
+    if (!abort_)
+        events_.onOggTags(std::move(list), changed);
+}
+
+void Connection::onAsfTags(std::string list, bool changed) {
+    if (!abort_)
+        events_.onAsfTags(std::move(list), changed);
+}
+
+} // namespace kalvena::audio

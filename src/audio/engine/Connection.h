@@ -1,0 +1,117 @@
+#pragma once
+// One connection of a stream to one address: the HTTP transfer on a download thread, the
+// network buffer, and a decoder thread that turns what arrives into sound for the stream. A
+// stream makes a new connection for every address it tries, on opening and on reconnecting.
+//
+// Ownership: the stream keeps its connections until their threads are joined; the threads
+// hold no reference to the connection.
+// Threads: start*() and the waits from the opening thread (createUrl's caller or the stream's
+// supervisor); events go to the stream from the download and decoder threads, and stop once
+// the connection is aborted. abort() may come from any thread and ends both threads promptly;
+// join() must not run on them.
+// Locks: mutex_ is a leaf (the buffer has its own). No event is sent under it.
+
+#include "audio/AudioTypes.h"
+#include "audio/buffer/DownloadBuffer.h"
+#include "audio/engine/StreamConfig.h"
+#include "audio/engine/StreamInput.h"
+#include "audio/ffmpeg/StreamDecoder.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace kalvena::audio {
+
+class ConnectionEvents {
+public:
+    virtual ~ConnectionEvents() = default;
+    virtual void onStatusLine(const std::string& line) = 0;
+    virtual void onHeaders(const HttpResponseHeaders& headers) = 0;
+    virtual void onAudioBytes(const char* data, std::size_t size) = 0;
+    virtual void onMetadata(const std::string& text) = 0;
+    virtual void onOggTags(std::string list, bool changed) = 0;
+    virtual void onAsfTags(std::string list, bool changed) = 0;
+    // Decoded frames; may block while the stream has no room, until cancel is set and
+    // wakeSound() called. False: stop decoding.
+    virtual bool onSound(const float* frames, std::size_t count,
+                         const std::atomic<bool>& cancel) = 0;
+    virtual void wakeSound() = 0;
+    // The decoder thread has finished: the data ended, failed, or the connection was aborted.
+    virtual void onConnectionEnded() = 0;
+};
+
+class Connection final : private StreamInputEvents, private DecoderListener {
+public:
+    using Deadline = std::chrono::steady_clock::time_point;
+
+    Connection(const StreamConfig& config, ConnectionEvents& events);
+    ~Connection() override;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void startDownload(const std::string& url);
+    Classification waitClassified(Deadline deadline);
+    void startDecoder();
+    // FFmpeg fetches the address itself (HLS); there is no network buffer then.
+    void startUrlDecoder(const std::string& url);
+    AudioError waitReady(Deadline deadline);
+
+    void abort();
+    void join();
+
+    bool aborted() const { return abort_; }
+    bool connected() const { return connected_; }
+    bool usesBuffer() const { return usesBuffer_; }
+    bool ended() const { return ended_; }
+    // The data came to its natural end: all of a body of announced length, or of a source that
+    // told its duration, was decoded. A live stream never completes.
+    bool completed() const;
+    StreamFormat format() const;
+    const DownloadBuffer& buffer() const { return buffer_; }
+
+private:
+    void onStatusLine(const std::string& line) override;
+    void onHeaders(const HttpResponseHeaders& headers) override;
+    void onClassified(Classification classification) override;
+    void onAudioBytes(const char* data, std::size_t size) override;
+    void onMetadata(const std::string& text) override;
+    void onOggTags(std::string list, bool changed) override;
+    void onAsfTags(std::string list, bool changed) override;
+
+    void abortQuietly();
+    void downloadMain();
+    void decoderMain(std::string url);
+    void setReady(AudioError error);
+    std::size_t bufferBytesFor(long bitRate) const;
+
+    const StreamConfig config_;
+    ConnectionEvents& events_;
+    DownloadBuffer buffer_;
+    std::atomic<bool> abort_{false};
+    std::atomic<bool> connected_{false};
+    std::atomic<bool> usesBuffer_{true};
+    std::atomic<bool> ended_{false};
+    std::atomic<long> headerBitRate_{0};
+
+    mutable std::mutex mutex_;
+    std::condition_variable opened_;
+    Classification classification_;
+    std::optional<AudioError> ready_;
+    StreamFormat format_;
+    StreamDecoder::End decodeEnd_ = StreamDecoder::End::Failed;
+    bool downloadDone_ = false;
+    AudioError downloadResult_ = AudioError::Unknown;
+    long long contentLength_ = -1;
+    std::unique_ptr<StreamInput> input_;
+    std::unique_ptr<HttpTransfer> transfer_;
+    std::thread downloadThread_;
+    std::thread decoderThread_;
+};
+
+} // namespace kalvena::audio
