@@ -107,6 +107,7 @@ private slots:
         QTest::addColumn<AudioError>("error");
         QTest::newRow("404") << "/status/404" << AudioError::HttpStatus;
         QTest::newRow("500") << "/status/500" << AudioError::HttpStatus;
+        QTest::newRow("404 without a body") << "/status/404?body=0" << AudioError::HttpStatus;
         QTest::newRow("redirect loop") << "/redirect-loop" << AudioError::Redirect;
         QTest::newRow("garbage answer") << "/garbage" << AudioError::Protocol;
         QTest::newRow("garbage body") << "/garbage-body" << AudioError::NotAudio;

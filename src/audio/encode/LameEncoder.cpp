@@ -174,7 +174,10 @@ bool LameEncoder::write(const std::int16_t* samples, std::size_t count) {
         if (!writeAll(header.data(), header.size()))
             return false;
     }
-    return writeAll(samples, count * sizeof(std::int16_t));
+    if (!writeAll(samples, count * sizeof(std::int16_t)))
+        return false;
+    samplesWritten_ += count;
+    return true;
 }
 
 int LameEncoder::wait() {
@@ -197,8 +200,11 @@ AudioError LameEncoder::finish() {
         input_ = -1;
     }
     const int status = wait();
-    return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? AudioError::Ok
-                                                                        : AudioError::Encoder;
+    const bool ok = status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    struct stat st {};
+    if (samplesWritten_ == 0 || (!ok && ::stat(output_.c_str(), &st) == 0 && st.st_size == 0))
+        ::unlink(output_.c_str());
+    return ok ? AudioError::Ok : AudioError::Encoder;
 }
 
 } // namespace kalvena::audio

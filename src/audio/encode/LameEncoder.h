@@ -2,7 +2,8 @@
 // The MP3 encoder as a process: `lame - <file>`, started with an argument vector (no shell, so
 // any character in the path is safe), fed a WAV header and 16-bit PCM on its standard input.
 // Closing that input lets it finish the file; it is never killed. It runs in a process group
-// of its own, so that a Ctrl+C meant for us does not cut its file short.
+// of its own, so that a Ctrl+C meant for us does not cut its file short. A recording that got
+// no sound at all leaves no file (lame would leave one that no player opens).
 //
 // Threads: see Encoder. write() keeps a broken pipe from raising SIGPIPE in the process.
 
@@ -38,6 +39,7 @@ private:
     pid_t pid_ = -1;
     int input_ = -1;
     bool headerSent_ = false;
+    std::size_t samplesWritten_ = 0;
 };
 
 } // namespace kalvena::audio

@@ -105,10 +105,13 @@ void StreamInput::fail(AudioError error, long httpCode) {
 void StreamInput::finished(AudioError result) {
     switch (state_) {
     case State::Headers:
-        if (result == AudioError::Ok && headers_.status() && acceptAnswer())
-            finished(result); // an answer with an empty body
-        else
+        // An answer with an empty body: an error status keeps its own number.
+        if (result == AudioError::Ok && headers_.status()) {
+            if (acceptAnswer())
+                finished(result);
+        } else {
             fail(result == AudioError::Ok ? AudioError::Protocol : result);
+        }
         break;
     case State::Sniffing:
         if (pending_.empty()) {

@@ -1,0 +1,299 @@
+// Recording to MP3 through the real lame: complete files under awkward names, a stream freed
+// mid-recording, a recording across a reconnection, refused starts that leave nothing
+// behind, an encoder that dies, and an encoder so slow that it would hold up playback.
+#include "AudioTestSupport.h"
+#include "FixtureInfo.h"
+#include "ToneMeter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+#include <condition_variable>
+
+using namespace kalvena::audio;
+using kalvena::test::FixtureInfo;
+using kalvena::test::inspectMp3;
+using kalvena::test::Mp3Report;
+using kalvena::test::NullEngine;
+using kalvena::test::ToneMeter;
+
+namespace {
+constexpr int kRate = 44100;
+
+// A lame file is complete when its Info tag (written last) counts the frames that decode.
+QByteArray completeness(const Mp3Report& r) {
+    if (!r.error.isEmpty())
+        return r.error.toUtf8();
+    if (r.format != "mp3")
+        return "format " + r.format.toUtf8();
+    if (!r.decodeErrors.isEmpty())
+        return "decoding: " + r.decodeErrors.toUtf8();
+    const double tagged = double(r.infoFrames) * 1152 / kRate;
+    if (r.infoFrames <= 0 || std::abs(tagged - r.decodedSeconds()) > 0.1)
+        return QByteArray("Info tag says ") + QByteArray::number(tagged) + " s, decoded " +
+               QByteArray::number(r.decodedSeconds()) + " s";
+    return {};
+}
+
+std::vector<float> slice(const std::vector<float>& stereo, double from, double to) {
+    const auto at = [&](double s) {
+        return std::min(stereo.size(), std::size_t(std::max(0.0, s) * kRate) * 2);
+    };
+    return {stereo.begin() + std::ptrdiff_t(at(from)), stereo.begin() + std::ptrdiff_t(at(to))};
+}
+
+// Takes PCM like an encoder whose output is stuck: write() blocks until released.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    std::atomic<std::size_t> samples{0};
+    void release() {
+        std::lock_guard lock(mutex);
+        open = true;
+        opened.notify_all();
+    }
+};
+
+class StuckEncoder final : public Encoder {
+public:
+    explicit StuckEncoder(std::shared_ptr<Gate> gate) : gate_(std::move(gate)) {}
+    AudioError start(const PcmFormat&) override { return AudioError::Ok; }
+    bool write(const std::int16_t*, std::size_t count) override {
+        std::unique_lock lock(gate_->mutex);
+        gate_->opened.wait(lock, [&] { return gate_->open; });
+        gate_->samples += count;
+        return true;
+    }
+    AudioError finish() override { return AudioError::Ok; }
+
+private:
+    std::shared_ptr<Gate> gate_;
+};
+} // namespace
+
+class TestAudioRecording : public QObject {
+    Q_OBJECT
+
+    FixtureInfo faults_{QStringLiteral("faults")};
+    QTemporaryDir dir_;
+
+    std::string url(const QString& path) const {
+        return (faults_.value(QStringLiteral("FAULT_URL")) + path).toStdString();
+    }
+
+    // Waits until the sink has played `seconds` more of audio.
+    static bool playFor(NullEngine& null, double seconds) {
+        const auto until = null.sink->frames() + std::uint64_t(seconds * kRate);
+        return QTest::qWaitFor([&] { return null.sink->frames() >= until; }, 60000);
+    }
+
+    static StreamHandle openPlaying(AudioEngine& engine, const std::string& address) {
+        const StreamHandle stream = engine.createUrl(address, 0);
+        if (!stream || !engine.play(stream))
+            return 0;
+        return QTest::qWaitFor([&] { return engine.isActive(stream) == ActiveState::Playing; },
+                               10000)
+                   ? stream
+                   : 0;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(faults_.isValid(), qPrintable(faults_.error()));
+        QVERIFY(dir_.isValid());
+    }
+
+    void tenSeconds_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("relative");
+        QTest::newRow("spaces, quotes, Polish letters")
+            << QStringLiteral("Nagranie z \"Kalvena\" (zażółć 'gęślą' jaźń).mp3") << false;
+        QTest::newRow("leading dash, relative") << QStringLiteral("-nagranie.mp3") << true;
+    }
+
+    // Ten seconds of the stream (played four times faster than real time) make a complete MP3
+    // of ten seconds that holds the stream's tone, under exactly the name asked for.
+    void tenSeconds() {
+        QFETCH(QString, name);
+        QFETCH(bool, relative);
+        NullEngine null(NullSinkOptions{4.0, 1024, false, 0, 0});
+        QVERIFY(null.started);
+        AudioEngine& engine = *null.engine;
+        const StreamHandle stream = openPlaying(engine, url("/endless.mp3?metaint=16000"));
+        QVERIFY(stream);
+        const QString path = dir_.filePath(name);
+        const QString cwd = QDir::currentPath();
+        if (relative)
+            QDir::setCurrent(dir_.path());
+        const EncoderHandle encoder =
+            engine.encodeStart(stream, (relative ? name : path).toStdString());
+        QDir::setCurrent(cwd);
+        QVERIFY2(encoder, errorName(AudioEngine::errorCode()));
+        QVERIFY(QFile::exists(path));
+        QVERIFY(playFor(null, 10.0));
+        QVERIFY(engine.encodeStop(stream));
+        const auto status = engine.encodeStatus(encoder);
+        QVERIFY(status);
+        QVERIFY(!status->active);
+        QCOMPARE(status->result, AudioError::Ok);
+        QCOMPARE(status->framesDropped, std::uint64_t{0});
+        QVERIFY(!engine.encodeStop(stream)); // nothing left to stop
+        QCOMPARE(AudioEngine::errorCode(), AudioError::NotAvailable);
+        QCOMPARE(engine.isActive(stream), ActiveState::Playing);
+
+        const Mp3Report mp3 = inspectMp3(path);
+        QVERIFY2(completeness(mp3).isEmpty(), completeness(mp3).constData());
+        QVERIFY2(std::abs(mp3.duration - 10.0) <= 1.0, qPrintable(QString::number(mp3.duration)));
+        const ToneMeter meter(mp3.samples, 2, kRate);
+        QVERIFY(std::abs(meter.strongest(200, 2000, 5) - 1000) <= 10);
+        QVERIFY(meter.medianShare(1000, 4410) > 0.8);
+    }
+
+    // Freeing the stream ends its encoder: the file is completed in the background.
+    void freeMidRecording() {
+        NullEngine null;
+        AudioEngine& engine = *null.engine;
+        const StreamHandle stream = openPlaying(engine, url("/endless.mp3?metaint=16000"));
+        QVERIFY(stream);
+        const QString path = dir_.filePath(QStringLiteral("freed mid-recording.mp3"));
+        const EncoderHandle encoder = engine.encodeStart(stream, path.toStdString());
+        QVERIFY(encoder);
+        QVERIFY(playFor(null, 2.0));
+        QVERIFY(engine.freeStream(stream));
+        QVERIFY(QTest::qWaitFor([&] { return !engine.encodeStatus(encoder)->active; }, 10000));
+        QCOMPARE(engine.encodeStatus(encoder)->result, AudioError::Ok);
+        const Mp3Report mp3 = inspectMp3(path);
+        QVERIFY2(completeness(mp3).isEmpty(), completeness(mp3).constData());
+        QVERIFY2(mp3.duration > 1.5 && mp3.duration < 3.5,
+                 qPrintable(QString::number(mp3.duration)));
+    }
+
+    // The recording goes on in the same file across a reconnection: the first connection's
+    // 1 kHz tone, then the second's 440 Hz.
+    void acrossReconnection() {
+        NullEngine null;
+        AudioEngine& engine = *null.engine;
+        QVERIFY(engine.setConfig(ConfigOption::NetRetryUnit, 50));
+        const QString key = QUuid::createUuid().toString(QUuid::Id128);
+        const StreamHandle stream =
+            openPlaying(engine, url("/reconnect/" + key + "?after=40000&then=close&times=1"));
+        QVERIFY(stream);
+        const QString path = dir_.filePath(QStringLiteral("across a reconnection.mp3"));
+        const EncoderHandle encoder = engine.encodeStart(stream, path.toStdString());
+        QVERIFY(encoder);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return engine.tags(stream, TagType::Meta) ==
+                       std::optional<std::string>("StreamTitle='Part 3';");
+            },
+            20000));
+        QVERIFY(playFor(null, 3.0));
+        QVERIFY(engine.encodeStop(stream));
+        const Mp3Report mp3 = inspectMp3(path);
+        QVERIFY2(completeness(mp3).isEmpty(), completeness(mp3).constData());
+        const double first =
+            ToneMeter(slice(mp3.samples, 0.1, 1.0), 2, kRate).strongest(200, 2000, 5);
+        const double last =
+            ToneMeter(slice(mp3.samples, mp3.decodedSeconds() - 1.0, mp3.decodedSeconds() - 0.1), 2,
+                      kRate)
+                .strongest(200, 2000, 5);
+        QVERIFY2(std::abs(first - 1000) <= 10, qPrintable(QString::number(first)));
+        QVERIFY2(std::abs(last - 440) <= 10, qPrintable(QString::number(last)));
+        QVERIFY2(mp3.duration > 4.0, qPrintable(QString::number(mp3.duration)));
+    }
+
+    void refused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("encoderPath");
+        QTest::addColumn<AudioError>("error");
+        QTest::newRow("folder missing") << "no such folder/x.mp3"
+                                        << "" << AudioError::File;
+        QTest::newRow("a folder") << ""
+                                  << "" << AudioError::File;
+        QTest::newRow("no encoder") << "no encoder.mp3"
+                                    << "/nonexistent/lame" << AudioError::Encoder;
+        QTest::newRow("encoder not runnable") << "not runnable.mp3"
+                                              << "NOT_EXECUTABLE" << AudioError::Encoder;
+    }
+
+    // A start that cannot work says why at once, leaves no file, and playback goes on.
+    void refused() {
+        QFETCH(QString, name);
+        QFETCH(QString, encoderPath);
+        QFETCH(AudioError, error);
+        NullEngine null;
+        AudioEngine& engine = *null.engine;
+        if (encoderPath == "NOT_EXECUTABLE") {
+            encoderPath = dir_.filePath(QStringLiteral("lame-not-executable"));
+            QFile plain(encoderPath);
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(engine.setConfigText(ConfigOption::EncoderPath, encoderPath.toStdString()));
+        const StreamHandle stream = openPlaying(engine, url("/endless.mp3?metaint=16000"));
+        QVERIFY(stream);
+        const QString path = name.isEmpty() ? dir_.path() : dir_.filePath(name);
+        QCOMPARE(engine.encodeStart(stream, path.toStdString()), EncoderHandle{0});
+        QCOMPARE(AudioEngine::errorCode(), error);
+        if (!name.isEmpty())
+            QVERIFY(!QFile::exists(path));
+        QVERIFY(!engine.encodeStop(stream));
+        QCOMPARE(AudioEngine::errorCode(), AudioError::NotAvailable);
+        QCOMPARE(engine.isActive(stream), ActiveState::Playing);
+
+        QCOMPARE(engine.encodeStart(stream, path.toStdString(), 0x1), EncoderHandle{0});
+        QCOMPARE(AudioEngine::errorCode(), AudioError::Param);
+        QCOMPARE(engine.encodeStart(12345, path.toStdString()), EncoderHandle{0});
+        QCOMPARE(AudioEngine::errorCode(), AudioError::Handle);
+    }
+
+    // An encoder that exits at once: its pipe breaks, which must not end our process; the
+    // recording ends with Encoder and leaves no empty file; playback goes on.
+    void encoderDies() {
+        NullEngine null;
+        AudioEngine& engine = *null.engine;
+        QVERIFY(engine.setConfigText(ConfigOption::EncoderPath, "false"));
+        const StreamHandle stream = openPlaying(engine, url("/endless.mp3?metaint=16000"));
+        QVERIFY(stream);
+        const QString path = dir_.filePath(QStringLiteral("encoder dies.mp3"));
+        const EncoderHandle encoder = engine.encodeStart(stream, path.toStdString());
+        QVERIFY(encoder);
+        QVERIFY(QTest::qWaitFor([&] { return !engine.encodeStatus(encoder)->active; }, 10000));
+        QCOMPARE(engine.encodeStatus(encoder)->result, AudioError::Encoder);
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(!engine.encodeStop(stream));
+        QCOMPARE(AudioEngine::errorCode(), AudioError::Encoder);
+        QVERIFY(playFor(null, 0.5));
+        QCOMPARE(engine.isActive(stream), ActiveState::Playing);
+    }
+
+    // An encoder that takes nothing never holds up playback: sound it cannot take is dropped
+    // and counted; released, it gets what was queued.
+    void stuckEncoderNeverHoldsUpPlayback() {
+        NullEngine null(NullSinkOptions{4.0, 1024, false, 0, 0});
+        AudioEngine& engine = *null.engine;
+        const StreamHandle stream = openPlaying(engine, url("/endless.mp3?metaint=16000"));
+        QVERIFY(stream);
+        auto gate = std::make_shared<Gate>();
+        const EncoderHandle encoder =
+            engine.encodeStart(stream, std::make_unique<StuckEncoder>(gate));
+        QVERIFY(encoder);
+        QVERIFY(playFor(null, 12.0)); // more than the encoder's queue holds
+        QCOMPARE(engine.isActive(stream), ActiveState::Playing);
+        const auto stuck = engine.encodeStatus(encoder);
+        QVERIFY(stuck && stuck->active);
+        QVERIFY(stuck->framesDropped > 0);
+        gate->release();
+        QVERIFY(engine.encodeStop(stream));
+        const auto done = engine.encodeStatus(encoder);
+        QVERIFY(!done->active);
+        QCOMPARE(done->result, AudioError::Ok);
+        QCOMPARE(std::uint64_t(gate->samples / 2), done->framesWritten);
+        QVERIFY(done->framesWritten >= std::uint64_t(4 * kRate)); // the queue's worth at least
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAudioRecording)
+#include "test_audio_recording.moc"
