@@ -126,8 +126,6 @@ private slots:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress_);
 
-        test::MonitorCapture capture(qEnvironmentVariable("KALVENA_TEST_SINK"));
-        QVERIFY2(capture.start(), qPrintable(capture.error()));
         program_.setProcessEnvironment(env);
         program_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program_.start(program, {});
@@ -151,6 +149,9 @@ private slots:
                                      .contains(QStringLiteral("zażółć gęślą jaźń")),
                                  20000);
 
+        // What the sink plays now, once the program says it plays.
+        test::MonitorCapture capture(qEnvironmentVariable("KALVENA_TEST_SINK"));
+        QVERIFY2(capture.start(), qPrintable(capture.error()));
         QTest::qWait(2000);
         const test::ToneMeter meter(capture.stop(), 2, 44100);
         QVERIFY2(meter.medianShare(1000, 4096) > 0.5, "the station's tone reached the sink");
