@@ -5,7 +5,9 @@
 #include "playback/StreamMetadata.h"
 #include "playback/StreamText.h"
 
+#include <QFile>
 #include <chrono>
+#include <span>
 
 namespace kalvena {
 
@@ -89,8 +91,18 @@ bool StreamPlayer::spectrumData(std::array<float, 513>& out) const {
     const StreamHandle stream = currentStream();
     if (!stream || engine_.isActive(stream) != ActiveState::Playing)
         return false;
-    // The magnitudes come with the audio library's spectrum call, still to be added.
-    return false;
+    return engine_.spectrum(stream, std::span<float, kSpectrumBins>(out.data(), kSpectrumBins));
+}
+
+bool StreamPlayer::startRecording(const QString& path) {
+    const StreamHandle stream = currentStream();
+    return stream &&
+           engine_.encodeStart(stream, QFile::encodeName(path).toStdString(), EncodeAutoFree) != 0;
+}
+
+bool StreamPlayer::stopRecording() {
+    const StreamHandle stream = currentStream();
+    return stream && engine_.encodeStop(stream);
 }
 
 void StreamPlayer::shutdown() {

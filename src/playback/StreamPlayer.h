@@ -59,6 +59,13 @@ public:
     void setVolume(double percent);
     // 512 magnitudes of what is heard now (the rest zero); false when nothing plays.
     bool spectrumData(std::array<float, 513>& out) const;
+    // Records the current stream into an MP3 file at path until stopRecording() or until the
+    // stream is freed (the next station, shutdown), which also completes the file. False when
+    // there is no stream or the encoder cannot start; the engine's error number tells why.
+    bool startRecording(const QString& path);
+    // Ends the current stream's recording and waits (at most 10 s) until its file is complete.
+    // False when the current stream records nothing (a new station's stream never does).
+    bool stopRecording();
 
     void shutdown();
 
