@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "playback/StreamPlayer.h"
 #include "presentation/TitleBand.h"
 #include "settings/TOpcje.h"
 #include "stations/TStacje.h"
@@ -7,7 +8,9 @@
 #include "stations/view/TGroupItem.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QTest>
@@ -312,6 +315,60 @@ private slots:
         QCOMPARE(w.f.boxes.boxes.last().text,
                  QStringLiteral("Nie jesteś podłączony do Internetu !!!"));
         QCOMPARE(w.form().Stacje().RecentStations().first()->Name(), QStringLiteral("Radio Łódź"));
+    }
+
+    void keysOfTheList_data() {
+        QTest::addColumn<QString>("select"); // the row chosen first
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("effect");
+        QTest::newRow("Delete asks, then removes")
+            << "Radio Łódź" << int(Qt::Key_Delete) << "asked";
+        QTest::newRow("Delete on a group does nothing")
+            << "beta" << int(Qt::Key_Delete) << "nothing";
+        QTest::newRow("Space opens the editor on the station")
+            << "Radio Łódź" << int(Qt::Key_Space) << "editor";
+        QTest::newRow("Space on a recent station does nothing")
+            << "A" << int(Qt::Key_Space) << "nothing";
+        QTest::newRow("F10 shows the About window") << "beta" << int(Qt::Key_F10) << "about";
+    }
+    void keysOfTheList() {
+        QFETCH(QString, select);
+        QFETCH(int, key);
+        QFETCH(QString, effect);
+        ListWindow w;
+        w.select(QStringLiteral("Łódź"));
+        w.form().lv_StacjeDblClick();
+        w.select(select);
+        w.f.boxes.answers = {false};
+        QTest::keyClick(w.view(), Qt::Key(key));
+        const bool asked = !w.f.boxes.boxes.isEmpty() && w.f.boxes.boxes.last().question;
+        const bool editor = !w.form().ui().panel_DodajEdytuj->isHidden();
+        QWidget* about = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QStringLiteral("F_About") && top->isVisible())
+                about = top;
+        }
+        QCOMPARE(asked, effect == u"asked");
+        QCOMPARE(editor, effect == u"editor");
+        QCOMPARE(about != nullptr, effect == u"about");
+        if (about)
+            about->close();
+        if (editor) {
+            QCOMPARE(w.form().ui().e_Add_Name->text(), QStringLiteral("Radio Łódź"));
+            QTest::keyClick(w.view(), Qt::Key_Escape); // Esc closes the editor again
+            QVERIFY(w.form().ui().panel_DodajEdytuj->isHidden());
+        }
+    }
+
+    void refreshStopsPlayback() {
+        ListWindow w;
+        w.select(QStringLiteral("Łódź"));
+        w.form().lv_StacjeDblClick();
+        w.select(QStringLiteral("Radio Łódź"));
+        w.form().lv_StacjeDblClick();
+        w.form().ui().Odwie1->trigger();
+        QVERIFY(!w.form().ui().tb_Play->isChecked());
+        QVERIFY(w.form().Player().StopRequested());
     }
 
     void openRefusesOtherExtensionsAndTakesIsrInAnyCase() {
