@@ -285,14 +285,9 @@ void buildEditor(Tf_MainFormUi& ui) {
     ui.AMHSensitiveLabel1->setLinkStyle(true);
     ui.AMHSensitiveLabel1->setWordWrap(true);
     grid->addWidget(ui.AMHSensitiveLabel1, 5, 1, 1, 3);
-    grid->setColumnStretch(1, 1);
-}
 
-void buildStrip(Tf_MainFormUi& ui) {
-    QWidget* p = ui.Panel3;
-    auto* row = new QHBoxLayout(p);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->setSpacing(2);
+    // Saving and leaving belong to the editor: sb_OK and sb_OK2 share one place, and which
+    // of them shows tells adding from editing.
     QFont bold = p->font();
     bold.setBold(true);
     ui.sb_OK = speedButton(p, "sb_OK", QStringLiteral("Zapisz"), QStringLiteral("Dodaj stację"));
@@ -303,6 +298,23 @@ void buildStrip(Tf_MainFormUi& ui) {
     }
     ui.sb_Cancel = speedButton(p, "sb_Cancel", QStringLiteral("Wyjdź z trybu edycji"),
                                QStringLiteral("Wyjdź z trybu edycji"));
+    auto* actions = new QHBoxLayout;
+    auto* okPlace = new QGridLayout;
+    okPlace->setContentsMargins(0, 0, 0, 0);
+    okPlace->addWidget(ui.sb_OK, 0, 0);
+    okPlace->addWidget(ui.sb_OK2, 0, 0);
+    actions->addLayout(okPlace);
+    actions->addWidget(ui.sb_Cancel);
+    actions->addStretch(1);
+    grid->addLayout(actions, 6, 0, 1, 4);
+    grid->setColumnStretch(1, 1);
+}
+
+void buildStrip(Tf_MainFormUi& ui) {
+    QWidget* p = ui.Panel3;
+    auto* row = new QHBoxLayout(p);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(2);
     ui.sb_Usun = speedButton(p, "sb_Usun", QStringLiteral("Usuń"));
     ui.sb_Usun->setEnabled(false);
     ui.sb_Dodaj = speedButton(p, "sb_Dodaj", QStringLiteral("Dodaj"));
@@ -311,13 +323,6 @@ void buildStrip(Tf_MainFormUi& ui) {
     ui.sb_Lista = speedButton(p, "sb_Lista", QStringLiteral("Lista ..."));
     ui.sb_ZamknijPasekEdycji = speedButton(p, "sb_ZamknijPasekEdycji", {},
                                            QStringLiteral("Zamknij dolny pasek narzędzi"), "close");
-    // sb_OK and sb_OK2 share one place; which of them shows tells adding from editing.
-    auto* okPlace = new QGridLayout;
-    okPlace->setContentsMargins(0, 0, 0, 0);
-    okPlace->addWidget(ui.sb_OK, 0, 0);
-    okPlace->addWidget(ui.sb_OK2, 0, 0);
-    row->addLayout(okPlace);
-    row->addWidget(ui.sb_Cancel);
     row->addStretch(1);
     row->addWidget(ui.sb_Usun);
     row->addWidget(ui.sb_Dodaj);
