@@ -52,6 +52,16 @@ def build_and_install(build_dir, prefix):
     return os.path.join(prefix, "bin", "kalvena")
 
 
+def source_state():
+    """The commit Kalvena was built from, and whether src/ had changes not yet committed."""
+    head = subprocess.run(["git", "-C", pb.REPO, "rev-parse", "--short", "HEAD"],
+                          capture_output=True, text=True).stdout.strip()
+    dirty = subprocess.run(["git", "-C", pb.REPO, "status", "--porcelain", "--", "src",
+                            "CMakeLists.txt", "resources"], capture_output=True,
+                           text=True).stdout.strip()
+    return f"{head}{' with uncommitted changes in src/' if dirty else ''}"
+
+
 def reg_text(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
@@ -180,32 +190,44 @@ def main():
     parser.add_argument("--list-reps", type=int, default=5)
     parser.add_argument("--build-dir", default=os.path.join(pb.REPO, "build-bench"))
     parser.add_argument("--json", help="also write every launch's figures here")
+    parser.add_argument("--only", action="append", metavar="PLAYER",
+                        help="measure only these players (repeatable)")
     args = parser.parse_args()
 
     install_others()
     prefix = tempfile.mkdtemp(prefix="kalvena-prefix-")
     try:
         program = build_and_install(os.path.abspath(args.build_dir), prefix)
+        built_from = source_state()
         players = [kalvena_player(program),
                    pb.Player("mpv", ["mpv", "--no-video", "{url}"]),
                    pb.Player("ffplay", ["ffplay", "-nodisp", "{url}"]),
                    goodvibes_player()]
+        if args.only:
+            players = [p for p in players if p.name in args.only]
         with pb.Session(need_display=True) as s:
             results = pb.run(s.bench, players, args.reps, args.seconds)
-            listing = open_big_list(s.bench, program, args.list_reps)
+            listing = open_big_list(s.bench, program, args.list_reps) \
+                if any(p.name == "Kalvena" for p in players) and args.list_reps else None
     finally:
         shutil.rmtree(prefix, ignore_errors=True)
     if args.json:
         with open(args.json, "w") as f:
-            json.dump({"players": results, "list": listing}, f, indent=1)
+            json.dump({"built_from": built_from, "players": results, "list": listing}, f,
+                      indent=1)
 
     summary = pb.medians(results, players)
     print()
+    print(f"Kalvena built from {built_from}.")
+    print()
     print(pb.table(summary))
+    if "Kalvena" in summary and len(summary) > 1:
+        print()
+        print(goals(summary))
     print()
-    print(goals(summary))
-    print()
-    if listing["times"]:
+    if listing is None:
+        pass
+    elif listing["times"]:
         print(f"Opening a {LIST_STATIONS}-station list (`kalvena lista.isr` to the caption "
               f"\"{LIST_CAPTION}\"): median {statistics.median(listing['times']) * 1000:.0f} ms "
               f"over {len(listing['times'])}/{listing['reps']} launches, peak RSS "

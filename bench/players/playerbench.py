@@ -220,6 +220,7 @@ class Monitor(threading.Thread):
         self.first_audible = None  # monotonic time of the first audible sample
         self.blocks = 0
         self.audible_blocks = 0
+        self.silent_at = []  # arrival times of silent half-second blocks while counting
         self.counting = False
         self.start()
 
@@ -246,6 +247,8 @@ class Monitor(threading.Thread):
                     self.blocks += 1
                     if audioop.rms(piece, 2) > AUDIBLE:
                         self.audible_blocks += 1
+                    else:
+                        self.silent_at.append(now)
 
     def count_from_now(self):
         self.blocks = self.audible_blocks = 0
