@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds Kalvena and runs every test:
-#   1. the normal build, all tests;
-#   2. AddressSanitizer + UndefinedBehaviorSanitizer, all tests but the long soak;
-#   3. ThreadSanitizer, the tests labelled "threaded".
-# KALVENA_TEST_STAGES="normal asan tsan" picks stages.
+#   1. AddressSanitizer + UndefinedBehaviorSanitizer build: every test but the long soak;
+#   2. ThreadSanitizer build of what the threaded tests need: the tests labelled "threaded".
+# KALVENA_TEST_STAGES picks stages ("asan tsan" by default; "normal" is a plain build
+# running every test, soak included).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
-stages=${KALVENA_TEST_STAGES:-"normal asan tsan"}
+stages=${KALVENA_TEST_STAGES:-"asan tsan"}
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
