@@ -221,6 +221,8 @@ def main():
     print(f"Kalvena built from {built_from}.")
     print()
     print(pb.table(summary))
+    print()
+    print(pb.first_sounds(results, players))
     if "Kalvena" in summary and len(summary) > 1:
         print()
         print(goals(summary))

@@ -78,6 +78,11 @@ class Fixtures:
             env.update(read_env_file(os.path.join(self.state, f"{name}.env")))
         return env
 
+    def leader(self, name):
+        """The first process group fixturectl recorded for a fixture (its daemon's)."""
+        with open(os.path.join(self.state, name, "pids")) as f:
+            return int(f.read().split()[0])
+
     def stop(self):
         for name in reversed(self.started):
             subprocess.run([sys.executable, FIXTURECTL, "--state", self.state, "stop", name])
@@ -321,8 +326,12 @@ def private_home(root, name):
 
 
 class Bench:
-    def __init__(self, workdir, fixture_env, display=None):
+    """`servers` names the shared processes (the X server, the sound server) whose CPU is
+    charged to the player measured while they work for it."""
+
+    def __init__(self, workdir, fixture_env, display=None, servers=None):
         self.workdir = workdir
+        self.servers = servers or {}
         self.fixture_env = fixture_env
         self.display = display
         self.url = fixture_env["ICECAST_URL"] + fixture_env["ICECAST_MP3"]
@@ -382,9 +391,12 @@ class Bench:
             steady = Monitor(self.sink, self.base_env, LONG_LATENCY_MS)
             time.sleep(settle)
             steady.count_from_now()
+            servers = {key: cpu_seconds(tree(pid)) for key, pid in self.servers.items()}
             start_cpu, start = cpu_seconds(tree(proc.pid)), time.monotonic()
             time.sleep(seconds)
             used, span = cpu_seconds(tree(proc.pid)) - start_cpu, time.monotonic() - start
+            for key, pid in self.servers.items():
+                result[key] = (cpu_seconds(tree(pid)) - servers[key]) / span * 60
             steady.stop()
             result["cpu_per_min"] = used / span * 60
             result["audible"] = steady.audible_share()
@@ -421,11 +433,13 @@ def run(bench, players, reps, seconds, warmup=True, log=print):
 
 # ---------------------------------------------------------------- the table
 
-METRICS = [  # key, column title, format, unit scale
-    ("first_sound", "launch → first sound", lambda v: f"{v * 1000:.0f} ms"),
-    ("cpu_per_min", "CPU s per minute", lambda v: f"{v:.2f} s"),
-    ("peak_rss_mb", "peak RSS", lambda v: f"{v:.0f} MB"),
-    ("window", "launch → window shown", lambda v: f"{v * 1000:.0f} ms"),
+METRICS = [  # key, column title, format, compared with the other players
+    ("first_sound", "launch → first sound", lambda v: f"{v * 1000:.0f} ms", True),
+    ("cpu_per_min", "CPU s per minute", lambda v: f"{v:.2f} s", True),
+    ("peak_rss_mb", "peak RSS", lambda v: f"{v:.0f} MB", True),
+    ("window", "launch → window shown", lambda v: f"{v * 1000:.0f} ms", True),
+    ("cpu_x_server", "X server CPU s per minute", lambda v: f"{v:.2f} s", False),
+    ("cpu_sound_server", "PulseAudio CPU s per minute", lambda v: f"{v:.2f} s", False),
 ]
 
 
@@ -435,7 +449,7 @@ def medians(results, players):
         mine = [r for r in results if r["player"] == p.name]
         row = {"runs": len(mine), "failed": sum(1 for r in mine if "error" in r),
                "load": [r["load"] for r in mine]}
-        for key, _, _ in METRICS:
+        for key, _, _, _ in METRICS:
             values = [r[key] for r in mine if r.get(key) is not None]
             row[key] = statistics.median(values) if values else None
             row[key + "_n"] = len(values)
@@ -451,17 +465,18 @@ def best_other(summary, name, key):
 
 
 def table(summary):
-    lines = ["| player | " + " | ".join(title for _, title, _ in METRICS) +
+    shown = [m for m in METRICS if any(row[m[0]] is not None for row in summary.values())]
+    lines = ["| player | " + " | ".join(title for _, title, _, _ in shown) +
              " | audible (worst run) | runs | load average (1 min) |",
-             "|---|" + "---:|" * len(METRICS) + "---:|---:|---|"]
+             "|---|" + "---:|" * len(shown) + "---:|---:|---|"]
     for name, row in summary.items():
         cells = []
-        for key, _, fmt in METRICS:
+        for key, _, fmt, compared in shown:
             value = row[key]
             if value is None:
                 cells.append("—")
                 continue
-            other = best_other(summary, name, key)
+            other = best_other(summary, name, key) if compared else None
             ratio = f" ({value / other:.2f}×)" if other else ""
             cells.append(fmt(value) + ratio)
         audible = "—" if row["audible"] is None else f"{row['audible'] * 100:.0f} %"
@@ -470,8 +485,19 @@ def table(summary):
         lines.append(f"| {name} | " + " | ".join(cells) + f" | {audible} | {runs} | {load} |")
     lines.append("")
     lines.append("Medians; in brackets, the ratio to the best of the other players (below 1 is "
-                 "better than all of them).")
+                 "better than all of them). The servers' CPU is what the X server and the "
+                 "sound server spent while that player was the only one running.")
     return "\n".join(lines)
+
+
+def first_sounds(results, players):
+    """Every launch's first sound, since one slow start in a few hides behind a median."""
+    lines = []
+    for p in players:
+        values = sorted(r["first_sound"] for r in results
+                        if r["player"] == p.name and r.get("first_sound") is not None)
+        lines.append(f"- {p.name}: " + ", ".join(f"{v:.2f}" for v in values) + " s")
+    return "\n".join(["First sound, each launch:", *lines])
 
 
 def parse_players(specs, windows):
@@ -500,6 +526,8 @@ def main():
         with open(args.json, "w") as f:
             json.dump(results, f, indent=1)
     print(table(medians(results, players)))
+    print()
+    print(first_sounds(results, players))
 
 
 class Session:
@@ -516,7 +544,11 @@ class Session:
             env = self.fixtures.start("pulse", "icecast")
             if self.need_display:
                 self.xvfb = Xvfb()
-            self.bench = Bench(self.workdir, env, self.xvfb.display if self.xvfb else None)
+            servers = {"cpu_sound_server": self.fixtures.leader("pulse")}
+            if self.xvfb:
+                servers["cpu_x_server"] = self.xvfb.proc.pid
+            self.bench = Bench(self.workdir, env, self.xvfb.display if self.xvfb else None,
+                               servers)
         except BaseException:
             self.__exit__(None, None, None)
             raise

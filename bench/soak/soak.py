@@ -207,6 +207,7 @@ def analyse(args, start, end, samples, switches, titles, mpris, monitor, exit_in
     load = [float(x) for x in exit_info.pop("loads")]
     lines = [
         f"Soak of {(end - start) / 60:.1f} minutes, {datetime.datetime.now():%Y-%m-%d %H:%M}, "
+        f"Kalvena built from {exit_info['built_from']}, "
         f"load average {min(load):.1f}–{max(load):.1f} (median {statistics.median(load):.1f})",
         "",
         "| measure | figure |",
@@ -268,6 +269,8 @@ def main():
                        env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
     prefix = os.path.join(out, "prefix")
     program = cp.build_and_install(os.path.abspath(args.build_dir), prefix)
+    built_from = cp.source_state()
+    log(f"Kalvena built from {built_from}")
 
     with pb.Session(need_display=True) as s:
         bench = s.bench
@@ -386,6 +389,7 @@ def main():
         mpris.stop()
         bus.stop()
         exit_info["loads"] = loads
+        exit_info["built_from"] = built_from
         summary, figures = analyse(args, start, end, samples, switches, titles, mpris, monitor,
                                    exit_info, log)
     with open(os.path.join(out, "summary.md"), "w", encoding="utf-8") as f:
