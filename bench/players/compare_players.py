@@ -84,7 +84,7 @@ def xml_attr(text):
             .replace(">", "&gt;"))
 
 
-def kalvena_player(program):
+def kalvena_player(program, spectrum=True):
     def prepare(env, url):
         station_list = os.path.join(env["HOME"], "lista.isr")
         u = xml_attr(url)
@@ -92,9 +92,13 @@ def kalvena_player(program):
             f.write(f'<list><group description="Test"><station def_url="{u}" name="Ton" '
                     f'program=""><url>{u}</url></station></group>'
                     f'<default name="Ton"><url>{u}</url></default></list>')
-        write_settings(env, {"Path": program, "AutoPlay": 1, "DefStatLst": station_list})
+        settings = {"Path": program, "AutoPlay": 1, "DefStatLst": station_list}
+        if not spectrum:
+            settings["ShowWizualization"] = 0
+        write_settings(env, settings)
         return {"QT_QPA_PLATFORM": "xcb"}
-    return pb.Player("Kalvena", [program], window=r'"Velmoor Kalvena \[', prepare=prepare)
+    return pb.Player("Kalvena" if spectrum else "Kalvena, spectrum hidden", [program],
+                     window=r'"Velmoor Kalvena \[', prepare=prepare, family="Kalvena")
 
 
 def goodvibes_player():
@@ -162,7 +166,7 @@ def open_big_list(bench, program, reps, log=print):
 
 def goals(summary):
     me = summary["Kalvena"]
-    others = {k: v for k, v in summary.items() if k != "Kalvena"}
+    others = {k: v for k, v in summary.items() if v["family"] != "Kalvena"}
 
     def best(key):
         values = [(v[key], k) for k, v in others.items() if v[key] is not None]
@@ -192,6 +196,8 @@ def main():
     parser.add_argument("--json", help="also write every launch's figures here")
     parser.add_argument("--only", action="append", metavar="PLAYER",
                         help="measure only these players (repeatable)")
+    parser.add_argument("--spectrum-hidden-too", action="store_true",
+                        help="also measure Kalvena with its spectrum hidden, to see its share")
     args = parser.parse_args()
 
     install_others()
@@ -203,6 +209,8 @@ def main():
                    pb.Player("mpv", ["mpv", "--no-video", "{url}"]),
                    pb.Player("ffplay", ["ffplay", "-nodisp", "{url}"]),
                    goodvibes_player()]
+        if args.spectrum_hidden_too:
+            players.insert(1, kalvena_player(program, spectrum=False))
         if args.only:
             players = [p for p in players if p.name in args.only]
         with pb.Session(need_display=True) as s:

@@ -306,11 +306,13 @@ class WindowWatch(threading.Thread):
 class Player:
     """One player to measure. `argv` may hold {url}; `window` is a regex for GUI players;
     `prepare(home, url)` writes its settings into the private home before each launch and
-    may return more environment; `extra_env` is added as it stands."""
+    may return more environment; `extra_env` is added as it stands. Players of one `family`
+    (one program with other settings) are not compared with each other."""
 
-    def __init__(self, name, argv, window=None, prepare=None, extra_env=None):
+    def __init__(self, name, argv, window=None, prepare=None, extra_env=None, family=None):
         self.name, self.argv, self.window = name, argv, window
         self.prepare, self.extra_env = prepare, extra_env or {}
+        self.family = family or name
 
 
 def private_home(root, name):
@@ -447,7 +449,8 @@ def medians(results, players):
     out = {}
     for p in players:
         mine = [r for r in results if r["player"] == p.name]
-        row = {"runs": len(mine), "failed": sum(1 for r in mine if "error" in r),
+        row = {"family": p.family, "runs": len(mine),
+               "failed": sum(1 for r in mine if "error" in r),
                "load": [r["load"] for r in mine]}
         for key, _, _, _ in METRICS:
             values = [r[key] for r in mine if r.get(key) is not None]
@@ -460,7 +463,9 @@ def medians(results, players):
 
 
 def best_other(summary, name, key):
-    values = [row[key] for other, row in summary.items() if other != name and row[key] is not None]
+    family = summary[name]["family"]
+    values = [row[key] for row in summary.values()
+              if row["family"] != family and row[key] is not None]
     return min(values) if values else None
 
 
