@@ -1,9 +1,15 @@
 #include "AudioTestSupport.h"
 
 #include <QFile>
-#include <QProcess>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace kalvena::test {
 
@@ -37,17 +43,63 @@ NullEngine::~NullEngine() {
         engine->free();
 }
 
+namespace {
+struct ToolRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs a tool to its end with its output in files. posix_spawn rather than QProcess: Qt starts
+// children in a way ThreadSanitizer takes for a fork, after which no thread may be started.
+ToolRun runTool(const QStringList& arguments) {
+    ToolRun run;
+    QTemporaryDir dir;
+    const QByteArray outPath = dir.filePath(QStringLiteral("out")).toLocal8Bit();
+    const QByteArray errPath = dir.filePath(QStringLiteral("err")).toLocal8Bit();
+    std::vector<QByteArray> args;
+    for (const QString& a : arguments)
+        args.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.constData(), O_WRONLY | O_CREAT, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.constData(), O_WRONLY | O_CREAT, 0600);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        run.err = std::strerror(spawned);
+        return run;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    QFile out(QString::fromLocal8Bit(outPath));
+    if (out.open(QIODevice::ReadOnly))
+        run.out = out.readAll();
+    QFile err(QString::fromLocal8Bit(errPath));
+    if (err.open(QIODevice::ReadOnly))
+        run.err = err.readAll();
+    return run;
+}
+} // namespace
+
 Mp3Report inspectMp3(const QString& path) {
     Mp3Report r;
-    QProcess probe;
-    probe.start(QStringLiteral("ffprobe"),
-                {"-v", "error", "-show_entries", "format=format_name,duration", "-of",
+    const ToolRun probe =
+        runTool({"ffprobe", "-v", "error", "-show_entries", "format=format_name,duration", "-of",
                  "default=noprint_wrappers=1", path});
-    if (!probe.waitForFinished(30000) || probe.exitCode() != 0) {
-        r.error = QStringLiteral("ffprobe: ") + QString::fromUtf8(probe.readAllStandardError());
+    if (probe.exitCode != 0) {
+        r.error = QStringLiteral("ffprobe: ") + QString::fromUtf8(probe.err);
         return r;
     }
-    for (const QString& line : QString::fromUtf8(probe.readAllStandardOutput()).split('\n')) {
+    for (const QString& line : QString::fromUtf8(probe.out).split('\n')) {
         if (line.startsWith("format_name="))
             r.format = line.mid(12);
         else if (line.startsWith("duration="))
@@ -62,15 +114,14 @@ Mp3Report inspectMp3(const QString& path) {
             r.infoFrames = long(p[0]) << 24 | long(p[1]) << 16 | long(p[2]) << 8 | long(p[3]);
         }
     }
-    QProcess decode;
-    decode.start(QStringLiteral("ffmpeg"), {"-nostdin", "-v", "error", "-i", path, "-f", "s16le",
-                                            "-ac", "2", "-ar", "44100", "-"});
-    if (!decode.waitForFinished(60000) || decode.exitCode() != 0) {
-        r.error = QStringLiteral("ffmpeg: ") + QString::fromUtf8(decode.readAllStandardError());
+    const ToolRun decode = runTool({"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-f", "s16le",
+                                    "-ac", "2", "-ar", "44100", "-"});
+    if (decode.exitCode != 0) {
+        r.error = QStringLiteral("ffmpeg: ") + QString::fromUtf8(decode.err);
         return r;
     }
-    r.decodeErrors = QString::fromUtf8(decode.readAllStandardError());
-    const QByteArray pcm = decode.readAllStandardOutput();
+    r.decodeErrors = QString::fromUtf8(decode.err);
+    const QByteArray& pcm = decode.out;
     r.samples.resize(std::size_t(pcm.size()) / 2);
     for (std::size_t i = 0; i < r.samples.size(); ++i) {
         std::int16_t v = 0;

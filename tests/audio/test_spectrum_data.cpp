@@ -110,7 +110,10 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return engine.isActive(stream) == ActiveState::Playing; },
                                 10000));
         QTest::qWait(300);
-        const double amplitude = ToneMeter(null.sink->captured(), 2, 44100).rms() * std::sqrt(2.0);
+        // The level of the last tenth of a second played: the capture began in silence.
+        const auto captured = null.sink->captured();
+        const std::vector<float> recent(captured.end() - 2 * 4410, captured.end());
+        const double amplitude = ToneMeter(recent, 2, 44100).rms() * std::sqrt(2.0);
         QVERIFY(amplitude > 0.01);
         QVERIFY(engine.spectrum(stream, bins));
         QCOMPARE(peakBin(bins), std::size_t(23));

@@ -62,6 +62,11 @@ void PcmRing::abort() {
     space_.notify_all();
 }
 
+bool PcmRing::finished() const {
+    std::lock_guard lock(mutex_);
+    return finished_;
+}
+
 bool PcmRing::drained() const {
     std::lock_guard lock(mutex_);
     return finished_ && size_ == 0;

@@ -26,6 +26,8 @@ public:
     std::size_t read(float* out, std::size_t max);
     void finish();
     void abort();
+    // No more frames will come (what is left may still be read).
+    bool finished() const;
     // Finished and nothing left to read.
     bool drained() const;
     std::size_t available() const;

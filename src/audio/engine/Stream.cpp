@@ -262,7 +262,8 @@ bool Stream::prebuffered() const {
 
 Stream::Render Stream::render(float* mix, std::size_t frames) {
     if (waitingForPrebuffer_) {
-        if (!prebuffered() && !pcm_.drained()) {
+        // Once no more sound can come, what is left plays out.
+        if (!prebuffered() && !pcm_.finished()) {
             stalled_ = true;
             recent_.pushStereo(nullptr, 0, frames);
             return Render::Silent;
