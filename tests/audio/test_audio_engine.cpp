@@ -79,6 +79,8 @@ private slots:
         QTest::addColumn<double>("tone");
         QTest::newRow("mp3") << "/media/tone1k.mp3" << 1000.0;
         QTest::newRow("mp3 under an ogg name") << "/misnamed/stream.ogg" << 1000.0;
+        // Found only plausible by FFmpeg until 200 frames: opening must not wait for them.
+        QTest::newRow("mp3 joined mid-frame, no burst") << "/midframe.mp3" << 1000.0;
         QTest::newRow("aac adts") << "/media/tone880.aac" << 880.0;
         QTest::newRow("ogg vorbis, chained") << "/media/chained.ogg" << 660.0;
         QTest::newRow("ogg opus") << "/media/tone700.opus" << 700.0;

@@ -6,6 +6,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <mutex>
 
 namespace kalvena::audio {
@@ -14,6 +15,10 @@ namespace {
 // Small reads keep the network buffer's positions close to what has really been decoded.
 constexpr int kIoBufferSize = 4 * 1024;
 constexpr int kMaxProbeBytes = 128 * 1024;
+// A format that FFmpeg finds plausible (a score of AVPROBE_SCORE_RETRY) in this much data is
+// taken: MP3 joined mid-frame never scores higher before 200 frames, which a server without a
+// burst sends in real time. What needs more (a long ID3 tag first) still gets kMaxProbeBytes.
+constexpr std::size_t kPlausibleProbeBytes = 32 * 1024;
 // A radio stream's parameters show in its first frames; analysing seconds of it would only
 // delay the start and take that much out of the network buffer.
 constexpr std::int64_t kMaxAnalyzeDuration = AV_TIME_BASE / 2;
@@ -68,6 +73,16 @@ StreamDecoder::~StreamDecoder() {
 
 int StreamDecoder::readPacket(void* self, std::uint8_t* buffer, int size) {
     auto* d = static_cast<StreamDecoder*>(self);
+    if (d->probedRead_ < d->probed_.size()) {
+        // The probe's bytes first: the demuxer starts from the stream's first byte.
+        const std::size_t n =
+            std::min(d->probed_.size() - d->probedRead_, static_cast<std::size_t>(size));
+        std::memcpy(buffer, d->probed_.data() + d->probedRead_, n);
+        d->probedRead_ += n;
+        if (d->probedRead_ == d->probed_.size())
+            std::string().swap(d->probed_);
+        return static_cast<int>(n);
+    }
     const std::size_t n =
         d->reader_(reinterpret_cast<char*>(buffer), static_cast<std::size_t>(size));
     if (n == 0)
@@ -81,8 +96,45 @@ int StreamDecoder::interrupt(void* self) {
     return d->stop_ || (deadline != 0 && nowNs() > deadline) ? 1 : 0;
 }
 
+AudioError StreamDecoder::probe(const AVInputFormat*& input) {
+    std::size_t want = 2048;
+    std::vector<unsigned char> padded;
+    for (;;) {
+        bool end = false;
+        char chunk[4096];
+        while (probed_.size() < want) {
+            const std::size_t n = reader_(chunk, std::min(sizeof chunk, want - probed_.size()));
+            if (n == 0) {
+                if (stop_)
+                    return AudioError::Aborted;
+                end = true;
+                break;
+            }
+            probed_.append(chunk, n);
+        }
+        padded.assign(probed_.size() + AVPROBE_PADDING_SIZE, 0);
+        std::memcpy(padded.data(), probed_.data(), probed_.size());
+        AVProbeData data{};
+        data.filename = "";
+        data.buf = padded.data();
+        data.buf_size = static_cast<int>(probed_.size());
+        int score = 0;
+        input = av_probe_input_format3(&data, 1, &score);
+        const bool last = end || probed_.size() >= static_cast<std::size_t>(kMaxProbeBytes);
+        if (input && score >= kMinProbeScore &&
+            (score > AVPROBE_SCORE_RETRY || probed_.size() >= kPlausibleProbeBytes || last))
+            return AudioError::Ok;
+        if (last)
+            return AudioError::NotAudio;
+        want = std::min(want * 2, static_cast<std::size_t>(kMaxProbeBytes));
+    }
+}
+
 AudioError StreamDecoder::open(Reader reader) {
     reader_ = std::move(reader);
+    const AVInputFormat* input = nullptr;
+    if (const AudioError probed = probe(input); probed != AudioError::Ok)
+        return probed;
     auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
     if (!buffer)
         return AudioError::Memory;
@@ -93,12 +145,6 @@ AudioError StreamDecoder::open(Reader reader) {
         return AudioError::Memory;
     }
     io_->seekable = 0;
-    const AVInputFormat* input = nullptr;
-    const int score = av_probe_input_buffer2(io_.get(), &input, "", nullptr, 0, kMaxProbeBytes);
-    if (stop_)
-        return AudioError::Aborted;
-    if (score < kMinProbeScore || !input)
-        return AudioError::NotAudio;
     AVFormatContext* ctx = avformat_alloc_context();
     if (!ctx)
         return AudioError::Memory;

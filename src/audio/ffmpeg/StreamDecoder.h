@@ -63,6 +63,8 @@ public:
 private:
     static int readPacket(void* self, std::uint8_t* buffer, int size);
     static int interrupt(void* self);
+    // Reads the stream's first bytes until FFmpeg names its format.
+    AudioError probe(const AVInputFormat*& input);
     AudioError openAudio();
     AudioError openCodec(int streamIndex);
     bool decodePacket(const AVPacket* packet);
@@ -74,6 +76,8 @@ private:
     const std::atomic<bool>& stop_;
     DecoderListener& listener_;
     Reader reader_;
+    std::string probed_; // what the probe read, handed to the demuxer first
+    std::size_t probedRead_ = 0;
     std::atomic<std::int64_t> deadline_{0}; // steady-clock ns; 0 = none
     IoContextPtr io_;
     FormatContextPtr format_ctx_;
