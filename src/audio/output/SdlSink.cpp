@@ -25,7 +25,9 @@ AudioError SdlSink::open(const SinkFormat& format, PullFunction pull) {
     want.freq = format.rate;
     want.format = AUDIO_F32SYS;
     want.channels = static_cast<Uint8>(format.channels);
-    want.samples = 1024; // ~23 ms at 44.1 kHz: short enough for volume changes to feel instant
+    // ~46 ms at 44.1 kHz: volume changes still feel instant, and the sound server wakes half
+    // as often as with 1024 (bench/library: its CPU 1.9 -> 1.1 s a minute, ours 0.67 -> 0.45).
+    want.samples = 2048;
     want.callback = &SdlSink::callback;
     want.userdata = this;
     SDL_AudioSpec have{};
