@@ -13,9 +13,9 @@ QIcon named(const char* name) {
 }
 
 QIcon ImageList1(int index) {
-    static const char* const names[] = {"play",     "about", "stop",    "sound",      "mute",
-                                        "record",   nullptr, "options", "visualizer", "list",
-                                        "internet", "close", "web",     "help",       "programme"};
+    static const char* const names[] = {
+        "play",       "about", "stop",     "sound", "mute", "record", "recording", "options",
+        "visualizer", "list",  "internet", "close", "web",  "help",   "programme"};
     if (index < 0 || index >= int(std::size(names)) || !names[index])
         return {};
     return named(names[index]);

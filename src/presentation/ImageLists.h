@@ -5,8 +5,8 @@
 
 namespace kalvena::ImageLists {
 
-// Toolbar and menu images: 0 play, 1 about, 2 stop, 3 sound on, 4 muted, 5 record, 7 options,
-// 8 visualizer, 9 station list, 10 internet, 11 close, 12 web page, 13 help, 14 programme.
+// Toolbar and menu images: 0 play, 1 about, 2 stop, 3 sound on, 4 muted, 5 record, 6 recording, 7
+// options, 8 visualizer, 9 station list, 10 internet, 11 close, 12 web page, 13 help, 14 programme.
 QIcon ImageList1(int index);
 
 // The station list's group images: 0 an open group, 1 a closed one.

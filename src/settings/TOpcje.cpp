@@ -91,6 +91,7 @@ void TOpcje::ResetDefaults() {
     SortItem_ = true;
     FirstShowPending_ = true;
     RecordingStart_ = QDateTime::currentDateTime();
+    RecordingNumber_ = 0;
     Volume_ = 0;
     AutoMinimize_ = false;
     X_ = Y_ = Height_ = 0;
@@ -179,8 +180,11 @@ void TOpcje::Save() const {
     }
 }
 
-void TOpcje::MarkRecordingStart() {
-    RecordingStart_ = QDateTime::currentDateTime();
+void TOpcje::MarkRecordingStart(const QDateTime& at) {
+    RecordingStart_ = at;
+    RecordingNumber_ = 0;
+    while (QFileInfo::exists(RecordingFilePath()))
+        RecordingNumber_ = RecordingNumber_ == 0 ? 2 : RecordingNumber_ + 1;
 }
 
 int TOpcje::Volume() const {
@@ -209,9 +213,12 @@ QString TOpcje::SaveFolder() const {
 }
 
 QString TOpcje::RecordingFileName() const {
+    const QString number =
+        RecordingNumber_ ? QStringLiteral(" (%1)").arg(RecordingNumber_) : QString();
     return QStringLiteral("Nagranie z Kalvena (") +
            RecordingStart_.toString(QStringLiteral("dd.MM.yyyy")) + u' ' +
-           RecordingStart_.toString(QStringLiteral("HH.mm.ss")) + QStringLiteral(").mp3");
+           RecordingStart_.toString(QStringLiteral("HH.mm.ss")) + u')' + number +
+           QStringLiteral(".mp3");
 }
 
 QString TOpcje::RecordingFilePath() const {

@@ -19,7 +19,9 @@ public:
     void ResetDefaults();
     void Load();
     void Save() const; // throws RegistryError; values written before the failing one stay
-    void MarkRecordingStart();
+    // Marks now as the start of a recording. A file already at the name that start gives
+    // (two recordings in one second) makes the name take a number, so nothing is overwritten.
+    void MarkRecordingStart(const QDateTime& at = QDateTime::currentDateTime());
 
     QString SaveFolder() const; // always ends in '/' unless empty
     QString RecordingFileName() const;
@@ -90,6 +92,7 @@ private:
     QString DefStatLst_;
     bool Recording_ = false;
     QDateTime RecordingStart_;
+    int RecordingNumber_ = 0; // 0: the plain name; 2, 3, ...: taken names before it
     bool SettingsLoaded_ = false;
     std::uint8_t Volume_ = 0;
     double RememberedVolume_ = 0;

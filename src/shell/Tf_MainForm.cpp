@@ -1,5 +1,6 @@
 #include "shell/Tf_MainForm.h"
 
+#include "audio/AudioEngine.h"
 #include "online/WebAddresses.h"
 #include "platform/AppPaths.h"
 #include "platform/DesktopIntegration.h"
@@ -99,6 +100,11 @@ Tf_MainForm::Tf_MainForm(MainFormDependencies deps, QWidget* parent)
     audio.makeSink = deps_.makeSink;
     if (!InitAudioEngine(this, *engine_, *deps_.boxes, audio))
         throw StartupAborted{1};
+    // The encoder shipped beside the program wins over the system's.
+    const QString lame = AppPaths::findDataFile(QStringLiteral("Library/lame"));
+    if (!lame.isEmpty())
+        engine_->setConfigText(audio::ConfigOption::EncoderPath,
+                               QFile::encodeName(lame).toStdString());
     ApplySettings();
     CreateOptionsDialog();
     ui_.lv_Stacje->setFocus();

@@ -205,7 +205,5 @@ void Tf_MainForm::tmr_RunScrollTimer() {
 }
 
 // Handlers whose work arrives with later parts of the program.
-void Tf_MainForm::tb_RecClick() {
-}
 
 } // namespace kalvena

@@ -1,5 +1,6 @@
 // The main window's playback: play, stop, volume and mute, and the reports that the stream
 // worker, the stream's callbacks and the update check send the window.
+#include "audio/AudioEngine.h"
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
@@ -18,6 +19,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -180,11 +184,57 @@ void Tf_MainForm::tb_MuteClick() {
     }
 }
 
+void Tf_MainForm::tb_RecClick() {
+    if (ui_.tb_Rec->isChecked()) {
+        opcje_->MarkRecordingStart();
+        const QString path = opcje_->RecordingFilePath();
+        if (!player_->startRecording(path)) {
+            // Said at once, with the button back up: no clock running for a file never made.
+            const int code = int(audio::AudioEngine::errorCode());
+            ui_.tb_Rec->setChecked(false);
+            ReportError(QStringLiteral("Nie mogę rozpocząć nagrywania do pliku \"%1\". Sprawdź, "
+                                       "czy folder istnieje i czy można w nim zapisywać.\n(Kod "
+                                       "błędu: %2)")
+                            .arg(QDir::toNativeSeparators(path))
+                            .arg(code));
+            return;
+        }
+        ui_.tb_Rec->setIcon(ImageLists::ImageList1(6));
+        opcje_->setRecording(true);
+        ui_.l_Recording->show();
+        return;
+    }
+    ui_.tb_Rec->setIcon(ImageLists::ImageList1(5));
+    const bool wasRecording = opcje_->Recording();
+    opcje_->setRecording(false);
+    ui_.l_Recording->hide();
+    // A stream already replaced by the next station has completed the file by itself.
+    player_->stopRecording();
+    const QString path = opcje_->RecordingFilePath();
+    if (wasRecording && QFileInfo::exists(path))
+        deps_.boxes->show(this, QStringLiteral("INFORMACJA"),
+                          QStringLiteral("Nagranie zapisane zostało w następującej lokalizacji: ") +
+                              QDir::toNativeSeparators(path),
+                          MessageBoxes::Icon::Information);
+}
+
 void Tf_MainForm::tmr_RenderTimer() {
     if (!opcje_)
         return;
     if (opcje_->ShowWizualization())
         DrawSpectrumFrame();
+    if (opcje_->Recording()) {
+        const qint64 seconds = opcje_->RecordingStart().secsTo(QDateTime::currentDateTime());
+        // Hours, minutes and seconds; the locale's long format would add a time zone.
+        const QString text = QStringLiteral("Czas nagrania: %1:%2:%3")
+                                 .arg(seconds / 3600, 2, 10, QChar(u'0'))
+                                 .arg(seconds / 60 % 60, 2, 10, QChar(u'0'))
+                                 .arg(seconds % 60, 2, 10, QChar(u'0'));
+        if (ui_.l_Recording->text() != text)
+            ui_.l_Recording->setText(text);
+    } else if (!ui_.l_Recording->text().isEmpty()) {
+        ui_.l_Recording->clear();
+    }
     if (player_ && player_->StopRequested())
         ClearPlaybackLabels();
 }

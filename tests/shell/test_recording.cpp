@@ -1,0 +1,213 @@
+#include "FixtureInfo.h"
+#include "MainWindowFixture.h"
+#include "playback/PlayerReportChannel.h"
+#include "playback/StreamPlayer.h"
+#include "presentation/SpectrumView.h"
+#include "presentation/TSpectrum.h"
+#include "settings/TOpcje.h"
+#include "stations/view/StationListWidget.h"
+
+#include <QAction>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace kalvena;
+
+namespace {
+
+QString icecast(const char* key) {
+    const test::FixtureInfo info(QStringLiteral("icecast"));
+    return info.value(QStringLiteral("ICECAST_URL")) + info.value(QString::fromLatin1(key));
+}
+
+// Seconds of audio in an MP3 file, as ffprobe reads it; -1 when it is not a valid MP3.
+double mp3Seconds(const QString& path) {
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                 QStringLiteral("format=duration,format_name"), QStringLiteral("-of"),
+                 QStringLiteral("default=noprint_wrappers=1"), path});
+    probe.waitForFinished(30000);
+    const QString out = QString::fromUtf8(probe.readAllStandardOutput());
+    if (probe.exitCode() != 0 || !out.contains(QStringLiteral("format_name=mp3")))
+        return -1;
+    return QRegularExpression(QStringLiteral("duration=([0-9.]+)"))
+        .match(out)
+        .captured(1)
+        .toDouble();
+}
+
+struct Window {
+    Window() {
+        f.rememberList(QStringLiteral("lista.isr"),
+                       QStringLiteral("<list><group description=\"Test\">"
+                                      "<station def_url=\"%1\" name=\"Ton\" program=\"\"/>"
+                                      "<station def_url=\"%2\" name=\"Drugi\" program=\"\"/>"
+                                      "</group></list>")
+                           .arg(icecast("ICECAST_MP3"), icecast("ICECAST_AAC"))
+                           .toUtf8());
+        test::MainWindowFixture::setInt(QStringLiteral("ShowLastSelected"), 0);
+        test::MainWindowFixture::setInt(QStringLiteral("ExpandGroup"), 1);
+        f.create();
+        settled = f.showAndSettle();
+        reports = std::make_unique<QSignalSpy>(&form().Reports(), &PlayerReportChannel::received);
+    }
+    Tf_MainForm& form() { return *f.form; }
+    bool play(const QString& name) {
+        reports->clear();
+        auto* view = form().ui().lv_Stacje;
+        for (int i = 0; i < view->topLevelItemCount(); ++i) {
+            if (view->topLevelItem(i)->text(0) == name)
+                view->setCurrentItem(view->topLevelItem(i));
+        }
+        form().lv_StacjeDblClick();
+        return QTest::qWaitFor(
+            [this] {
+                for (const QList<QVariant>& r : *reports) {
+                    if (r[0].value<PlayerReport>().code == INFO_PLAYING)
+                        return true;
+                }
+                return false;
+            },
+            20000);
+    }
+    QStringList recordings() const {
+        return QDir(f.env.documents()).entryList({QStringLiteral("*.mp3")}, QDir::Files);
+    }
+
+    test::MainWindowFixture f;
+    bool settled = false;
+    std::unique_ptr<QSignalSpy> reports;
+};
+
+} // namespace
+
+class TestRecording : public QObject {
+    Q_OBJECT
+private slots:
+    void aRecordingIsAValidMp3AnnouncedWithItsPath() {
+        Window w;
+        QVERIFY(w.play(QStringLiteral("Ton")));
+        auto& ui = w.form().ui();
+        QVERIFY(ui.tb_Rec->isEnabled()); // lame is on the PATH here
+        ui.tb_Rec->trigger();
+        QVERIFY(w.form().Opcje().Recording());
+        QVERIFY(w.f.boxes.boxes.isEmpty()); // nothing is announced before it is saved
+        QTRY_VERIFY(ui.l_Recording->text().startsWith(QStringLiteral("Czas nagrania: 00:00:0")));
+        QVERIFY(ui.l_Recording->isVisible());
+        QTest::qWait(4000);
+        ui.tb_Rec->trigger();
+        QCOMPARE(w.recordings().size(), 1);
+        const QString name = w.recordings().first();
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^Nagranie z Kalvena \\(\\d\\d\\.\\d\\d\\.\\d{4} "
+                                              "\\d\\d\\.\\d\\d\\.\\d\\d\\)\\.mp3$"))
+                .match(name)
+                .hasMatch(),
+            qPrintable(name));
+        const QString path = w.f.env.documents() + u'/' + name;
+        QCOMPARE(w.f.boxes.boxes.size(), 1);
+        QCOMPARE(w.f.boxes.boxes[0].caption, QStringLiteral("INFORMACJA"));
+        QCOMPARE(w.f.boxes.boxes[0].text,
+                 QStringLiteral("Nagranie zapisane zostało w następującej lokalizacji: ") + path);
+        const double seconds = mp3Seconds(path);
+        QVERIFY2(seconds > 3 && seconds < 6, qPrintable(QString::number(seconds)));
+        QTRY_VERIFY(ui.l_Recording->text().isEmpty());
+        QVERIFY(ui.l_Recording->isHidden());
+    }
+
+    void stopWhileRecordingEndsAndAnnouncesIt() {
+        Window w;
+        QVERIFY(w.play(QStringLiteral("Ton")));
+        w.form().ui().tb_Rec->trigger();
+        QTest::qWait(2500);
+        w.form().ui().tb_Stop->trigger();
+        QVERIFY(!w.form().ui().tb_Rec->isChecked());
+        QVERIFY(!w.form().ui().tb_Rec->isEnabled());
+        QCOMPARE(w.f.boxes.boxes.size(), 1);
+        QVERIFY(w.f.boxes.boxes[0].text.startsWith(QStringLiteral("Nagranie zapisane zostało")));
+        QVERIFY(mp3Seconds(w.f.env.documents() + u'/' + w.recordings().first()) > 1);
+    }
+
+    void switchingStationsWhileRecordingKeepsTheFirstFileWhole() {
+        Window w;
+        QVERIFY(w.play(QStringLiteral("Ton")));
+        w.form().ui().tb_Rec->trigger();
+        QTest::qWait(3000);
+        QVERIFY(w.play(QStringLiteral("Drugi"))); // its worker frees the recorded stream
+        QVERIFY(w.form().ui().tb_Rec->isChecked());
+        QCOMPARE(w.recordings().size(), 1);
+        const QString first = w.f.env.documents() + u'/' + w.recordings().first();
+        QTRY_VERIFY_WITH_TIMEOUT(mp3Seconds(first) > 2, 10000);
+        QTest::qWait(1500);
+        w.form().ui().tb_Rec->trigger(); // releasing only announces the first file
+        QCOMPARE(w.recordings().size(), 1);
+        QCOMPARE(w.f.boxes.boxes.size(), 1);
+        QVERIFY(w.f.boxes.boxes[0].text.endsWith(first));
+    }
+
+    void twoRecordingsInOneSecondGetTwoNames() {
+        test::TestEnvironment env;
+        TOpcje o;
+        o.Load();
+        const QDateTime second(QDate(2026, 12, 13), QTime(4, 30, 0));
+        QStringList names;
+        for (int i = 0; i < 3; ++i) {
+            o.MarkRecordingStart(second);
+            names << o.RecordingFileName();
+            QFile file(o.RecordingFilePath());
+            QVERIFY(file.open(QIODevice::WriteOnly)); // the encoder made it
+        }
+        QCOMPARE(names, (QStringList{"Nagranie z Kalvena (13.12.2026 04.30.00).mp3",
+                                     "Nagranie z Kalvena (13.12.2026 04.30.00) (2).mp3",
+                                     "Nagranie z Kalvena (13.12.2026 04.30.00) (3).mp3"}));
+    }
+
+    void aRecordingThatCannotStartIsReported() {
+        Window w;
+        QVERIFY(w.play(QStringLiteral("Ton")));
+        // No folder to write into: where the documents folder should be lies a file.
+        QVERIFY(QDir(w.f.env.documents()).removeRecursively());
+        QFile blocker(w.f.env.documents());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        w.form().ui().tb_Rec->trigger();
+        QVERIFY(!w.form().ui().tb_Rec->isChecked());
+        QVERIFY(!w.form().Opcje().Recording());
+        QCOMPARE(w.f.boxes.boxes.size(), 1);
+        QCOMPARE(w.f.boxes.boxes[0].caption, QStringLiteral("BŁĄD !!!"));
+        QVERIFY2(
+            w.f.boxes.boxes[0].text.startsWith(QStringLiteral("Nie mogę rozpocząć nagrywania")),
+            qPrintable(w.f.boxes.boxes[0].text));
+        QTest::qWait(100);
+        QVERIFY(w.form().ui().l_Recording->text().isEmpty());
+    }
+
+    void theSpectrumShowsTheToneWhereItBelongs() {
+        Window w;
+        QVERIFY(w.play(QStringLiteral("Ton")));
+        TSpectrum& spectrum = w.form().Spectrum();
+        // 1 kHz is bin 23 of the 1024-sample FFT: band 9 of the bars (bins 5, 7, 9, ...).
+        QTRY_VERIFY_WITH_TIMEOUT(spectrum.Levels[9] > 10, 10000);
+        const int loud = spectrum.Levels[9];
+        for (int band : {0, 3, 20, 60, 120})
+            QVERIFY2(spectrum.Levels[band] < loud / 2, qPrintable(QString::number(band)));
+        const QImage frame = w.form().ui().PaintFrame->frame();
+        const int x = 1 + 9 * (spectrum.BarWidth + 1);
+        QCOMPARE(frame.pixelColor(x, frame.height() - 2), QColor(255, 0, 0));
+
+        // Hidden, the strip is no longer drawn: its last frame stays as it was.
+        w.form().ui().tb_Wizualizator->trigger();
+        const QImage last = w.form().ui().PaintFrame->frame();
+        QTest::qWait(300);
+        QCOMPARE(w.form().ui().PaintFrame->frame(), last);
+    }
+};
+
+QTEST_MAIN(TestRecording)
+#include "test_recording.moc"
