@@ -41,15 +41,41 @@ def install_others():
                    check=True, env=env)
 
 
-def build_and_install(build_dir, prefix):
+def build_and_install(build_dir, prefix, rev=None):
+    """Builds the working tree as it is, or with `rev` that commit alone (exported beside the
+    build folder, so that changes in progress in the checkout stay out). Returns the
+    installed program and what it was built from."""
     subprocess.run([os.path.join(pb.REPO, "scripts", "install-deps.sh")], check=True)
-    subprocess.run(["cmake", "-S", pb.REPO, "-B", build_dir, "-G", "Ninja",
+    source = pb.REPO
+    if rev:
+        rev = subprocess.run(["git", "-C", pb.REPO, "rev-parse", "--short", rev], check=True,
+                             capture_output=True, text=True).stdout.strip()
+        source = build_dir + "-source"
+        stamp = os.path.join(source, ".exported-commit")
+        # Exported again only for another commit: fresh files would rebuild everything.
+        if not os.path.exists(stamp) or open(stamp).read() != rev:
+            shutil.rmtree(source, ignore_errors=True)
+            os.makedirs(source)
+            archive = subprocess.Popen(["git", "-C", pb.REPO, "archive", rev],
+                                       stdout=subprocess.PIPE)
+            subprocess.run(["tar", "-x", "-C", source], stdin=archive.stdout, check=True)
+            archive.wait()
+            with open(stamp, "w") as f:
+                f.write(rev)
+    built_from = f"commit {rev}" if rev else source_state()
+    subprocess.run(["cmake", "-S", source, "-B", build_dir, "-G", "Ninja",
                     "-DCMAKE_BUILD_TYPE=RelWithDebInfo"], check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", build_dir, "-j2", "--target", "kalvena",
                     "kalvena_icons_png", "kalvena_help"], check=True)
     subprocess.run(["cmake", "--install", build_dir, "--prefix", prefix], check=True,
                    stdout=subprocess.DEVNULL)
-    return os.path.join(prefix, "bin", "kalvena")
+    return os.path.join(prefix, "bin", "kalvena"), built_from
+
+
+def build_folder(args):
+    if args.build_dir:
+        return os.path.abspath(args.build_dir)
+    return os.path.join(pb.REPO, "build-bench-commit" if args.rev else "build-bench")
 
 
 def source_state():
@@ -59,7 +85,7 @@ def source_state():
     dirty = subprocess.run(["git", "-C", pb.REPO, "status", "--porcelain", "--", "src",
                             "CMakeLists.txt", "resources"], capture_output=True,
                            text=True).stdout.strip()
-    return f"{head}{' with uncommitted changes in src/' if dirty else ''}"
+    return f"the working tree at {head}{', with uncommitted changes' if dirty else ''}"
 
 
 def reg_text(text):
@@ -192,7 +218,8 @@ def main():
     parser.add_argument("--reps", type=int, default=5)
     parser.add_argument("--seconds", type=float, default=60)
     parser.add_argument("--list-reps", type=int, default=5)
-    parser.add_argument("--build-dir", default=os.path.join(pb.REPO, "build-bench"))
+    parser.add_argument("--build-dir", help="build-bench, or build-bench-commit with --rev")
+    parser.add_argument("--rev", help="build this commit instead of the working tree")
     parser.add_argument("--json", help="also write every launch's figures here")
     parser.add_argument("--only", action="append", metavar="PLAYER",
                         help="measure only these players (repeatable)")
@@ -203,8 +230,8 @@ def main():
     install_others()
     prefix = tempfile.mkdtemp(prefix="kalvena-prefix-")
     try:
-        program = build_and_install(os.path.abspath(args.build_dir), prefix)
-        built_from = source_state()
+        program, built_from = build_and_install(build_folder(args), prefix,
+                                                args.rev)
         players = [kalvena_player(program),
                    pb.Player("mpv", ["mpv", "--no-video", "{url}"]),
                    pb.Player("ffplay", ["ffplay", "-nodisp", "{url}"]),

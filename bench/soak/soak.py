@@ -256,7 +256,8 @@ def main():
     parser.add_argument("--title-every", type=float, default=5)
     parser.add_argument("--sample-every", type=float, default=10)
     parser.add_argument("--record-every", type=float, default=600)
-    parser.add_argument("--build-dir", default=os.path.join(pb.REPO, "build-bench"))
+    parser.add_argument("--build-dir", help="build-bench, or build-bench-commit with --rev")
+    parser.add_argument("--rev", help="build this commit instead of the working tree")
     parser.add_argument("--out")
     args = parser.parse_args()
     out = args.out or os.path.join("/tmp", f"soak-{datetime.datetime.now():%Y%m%d-%H%M%S}")
@@ -268,8 +269,8 @@ def main():
         subprocess.run(sudo + ["apt-get", "install", "-y", "-q", "xdotool"], check=True,
                        env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
     prefix = os.path.join(out, "prefix")
-    program = cp.build_and_install(os.path.abspath(args.build_dir), prefix)
-    built_from = cp.source_state()
+    program, built_from = cp.build_and_install(cp.build_folder(args), prefix,
+                                               args.rev)
     log(f"Kalvena built from {built_from}")
 
     with pb.Session(need_display=True) as s:
