@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace kalvena;
@@ -168,13 +170,24 @@ private slots:
     }
 
     void framesCycleWhilePlayingAndStopPutsTheIconBack() {
-        StationListWindow w(test::sampleList(), {}, withTray(true));
+        // A server that takes the connection and never answers keeps the station connecting,
+        // so no failure report stops the frames while the test watches them.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        const QString address = QStringLiteral("http://127.0.0.1:%1/b").arg(silent.serverPort());
+        const QByteArray list = "<list>" +
+                                test::groupXml("Rock", test::stationXml("Alfa", "http://r/a") +
+                                                           test::stationXml("Beta", address)) +
+                                "</list>";
+        StationListWindow w(list, {}, withTray(true));
         TrayIcon& tray = w.form().Tray();
         QCOMPARE(tray.Hint(), TrayIcon::kDefaultHint);
         w.open(QStringLiteral("Rock"));
         QVERIFY(w.select(QStringLiteral("Beta")));
         w.form().lv_StacjeDblClick();
         QCOMPARE(tray.Hint(), QStringLiteral("Odtwarzam: Beta"));
+        // The connecting report clears the station's name and puts the first frame back.
+        QTRY_VERIFY_WITH_TIMEOUT(w.ui().l_NazwaStacji->text().isEmpty(), 5000);
         tray.setCycleIcons(true); // as the report that the stream plays does
         QTRY_VERIFY_WITH_TIMEOUT(tray.IconIndex() != 0, 3000);
         const int frame = tray.IconIndex();
