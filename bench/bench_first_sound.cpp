@@ -4,7 +4,6 @@
 // PulseAudio null sink and the loopback icecast and exports their addresses.
 #include "MainWindowFixture.h"
 #include "audio/AudioEngine.h"
-#include "playback/AudioEngineSetup.h"
 #include "playback/StreamPlayer.h"
 #include "stations/view/StationListWidget.h"
 
@@ -109,8 +108,9 @@ int main(int argc, char** argv) {
             view->setCurrentItem(view->topLevelItem(i));
     }
 
-    audio::AudioEngine library; // the library alone, set up as the program sets it up
-    AudioEngineSetup::start(library, {});
+    // The library alone: the window's own engine, set up as the program sets it up, driven
+    // directly while the window plays nothing.
+    audio::AudioEngine& library = form.Engine();
 
     FirstSound sound(sink);
     std::vector<double> window, alone;

@@ -6,7 +6,8 @@ playback, peak memory. Prints Markdown tables for the README. Not a test.
 
     bench/library/compare_library.py [--reps 5] [--seconds 60] [--build-dir DIR] [--json FILE]
 
-Builds kalvena-stream in its own build folder (build-bench-library by default).
+Installs mpv and ffmpeg when missing (apt-get install -y) and builds kalvena-stream in its own
+build folder (build-bench-library by default).
 """
 import argparse
 import json
@@ -17,6 +18,18 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "players"))
 import playerbench as pb  # noqa: E402
+
+
+def install_others():
+    missing = [p for p in ("mpv", "ffmpeg") if subprocess.run(
+        ["dpkg-query", "-W", "-f=${Status}", p], capture_output=True,
+        text=True).stdout != "install ok installed"]
+    if missing:
+        sudo = [] if os.getuid() == 0 else ["sudo"]
+        env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+        subprocess.run(sudo + ["apt-get", "update", "-q"], check=True, env=env)
+        subprocess.run(sudo + ["apt-get", "install", "-y", "-q", "--no-install-recommends",
+                               *missing], check=True, env=env)
 
 
 def build(build_dir):
@@ -65,6 +78,7 @@ def main():
     parser.add_argument("--json", help="also write every launch's figures here")
     args = parser.parse_args()
 
+    install_others()
     program = build(os.path.abspath(args.build_dir))
     players = [pb.Player("kalvena-stream", [program, "{url}"]),
                pb.Player("mpv", ["mpv", "--no-video", "{url}"]),

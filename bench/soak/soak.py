@@ -141,6 +141,17 @@ def tree_rss_mb(pid):
     return total / 1024
 
 
+def servers_alive(fixtures, feeder):
+    def group_alive(pid):
+        try:
+            os.killpg(pid, 0)
+            return True
+        except ProcessLookupError:
+            return False
+    return [("icecast", group_alive(fixtures.leader("icecast"))),
+            ("the stations' sources", feeder.poll() is None)]
+
+
 def window_origin(display, env):
     wid = pb.find_viewable_window(display, re.compile(r'"Velmoor Kalvena \['), env)
     if not wid:
@@ -339,6 +350,13 @@ def main():
                 exit_info["end"] = f"the program ended by itself (code {proc.returncode})"
                 log(exit_info["end"])
                 break
+            gone = [name for name, alive in servers_alive(s.fixtures, feeder) if not alive]
+            if gone:
+                # Nothing the program did: figures past this point would measure the outage.
+                exit_info["end"] = (f"stopped early after {(now - start) / 60:.1f} min: "
+                                    f"{' and '.join(gone)} ended from outside")
+                log(exit_info["end"])
+                break
             if now >= next_sample:
                 rss = tree_rss_mb(proc.pid)
                 cpu = pb.cpu_seconds(pb.tree(proc.pid))
@@ -393,10 +411,18 @@ def main():
         exit_info["built_from"] = built_from
         summary, figures = analyse(args, start, end, samples, switches, titles, mpris, monitor,
                                    exit_info, log)
+        # Times from the start, for analysing the run again.
+        raw = {"titles_sent": [(t - start, tag, n, text) for t, tag, n, text in titles.sent],
+               "titles_seen": [(tag, n, t - start, text)
+                               for (tag, n), (t, text) in mpris.seen.items()],
+               "switches": [(t - start, tag, ok) for t, tag, ok in switches],
+               "silent_half_seconds": [t - start for t in monitor.silent_at]}
     with open(os.path.join(out, "summary.md"), "w", encoding="utf-8") as f:
         f.write(summary + "\n")
     with open(os.path.join(out, "summary.json"), "w") as f:
         json.dump(figures, f, indent=1, default=str)
+    with open(os.path.join(out, "raw.json"), "w") as f:
+        json.dump(raw, f, ensure_ascii=False)
     print()
     print(summary)
 

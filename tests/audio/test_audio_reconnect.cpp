@@ -21,8 +21,8 @@ namespace {
 const std::string kReconnecting = "Ponowne \xc5\x82\xc4\x85"
                                   "czenie\xe2\x80\xa6";
 
-std::string title(int part) {
-    return "StreamTitle='Part " + std::to_string(part) + "';";
+std::string title(int connection) {
+    return "StreamTitle='Connection " + std::to_string(connection) + "';";
 }
 
 bool contains(const std::vector<std::string>& texts, const std::string& text) {

@@ -187,7 +187,7 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [&] {
                 return engine.tags(stream, TagType::Meta) ==
-                       std::optional<std::string>("StreamTitle='Part 3';");
+                       std::optional<std::string>("StreamTitle='Connection 3';");
             },
             20000));
         QVERIFY(playFor(null, 3.0));

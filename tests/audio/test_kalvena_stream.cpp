@@ -74,7 +74,7 @@ private slots:
               {url("/reconnect/" + QUuid::createUuid().toString(QUuid::Id128) + "?after=40000"),
                "--null", "--seconds", "30"});
         QString out;
-        QVERIFY(waitForLine(player, out, "title: StreamTitle='Part 2';", 20000));
+        QVERIFY(waitForLine(player, out, "title: StreamTitle='Connection 2';", 20000));
         player.kill();
         player.waitForFinished(5000);
         const QStringList lines = out.split('\n');
