@@ -32,6 +32,14 @@ void TSpectrum::UpdateLevels(const FrequencyData& data) {
     }
 }
 
+bool TSpectrum::AtRest() const {
+    for (int i = 0; i < kBands; ++i) {
+        if (Peaks[i] > 0 || Levels[i] > 0)
+            return false;
+    }
+    return true;
+}
+
 void TSpectrum::Draw(const FrequencyData& data, int x, int y) {
     QPainter painter(&Buffer);
     if (ClearFirst)

@@ -21,6 +21,8 @@ public:
     void Draw(const FrequencyData& data, int x, int y);
     // The heights part of Draw alone.
     void UpdateLevels(const FrequencyData& data);
+    // No bar and no peak above the floor: the next frame of silence draws the same picture.
+    bool AtRest() const;
 
     QImage Buffer;
     QColor BackgroundColor = Qt::black;

@@ -258,6 +258,7 @@ private:
     StationPtr CurrentStation_;
     QString CurrentGroup_;
     std::unique_ptr<TSpectrum> spectrum_;
+    bool restingFrameShown_ = false;
     std::unique_ptr<TOpcje> opcje_;
     std::unique_ptr<audio::AudioEngine> engine_;
     PlayerReportChannel* reports_ = nullptr;

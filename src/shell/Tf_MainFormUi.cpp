@@ -4,6 +4,7 @@
 #include "presentation/ImageLists.h"
 #include "presentation/SpectrumView.h"
 #include "presentation/StatusBarWidget.h"
+#include "presentation/StripLabel.h"
 #include "stations/view/StationListWidget.h"
 
 #include <QAction>
@@ -107,12 +108,14 @@ void buildTop(Tf_MainFormUi& ui, QWidget* form, QVBoxLayout* outer) {
     ui.pnl_ScrollText = named(new QFrame(ui.gb_Gora), "pnl_ScrollText");
     ui.pnl_ScrollText->setFrameShape(QFrame::NoFrame);
     ui.pnl_ScrollText->setFixedHeight(17);
+    // Opaque, so that the labels moving fifty times a second never repaint the group box.
+    ui.pnl_ScrollText->setAutoFillBackground(true);
     QFont strip = ui.pnl_ScrollText->font();
     strip.setPixelSize(13);
     ui.pnl_ScrollText->setFont(strip);
-    ui.L3 = named(new QLabel(QStringLiteral("L3"), ui.pnl_ScrollText), "L3");
-    ui.L1 = named(new QLabel(QStringLiteral("L1"), ui.pnl_ScrollText), "L1");
-    ui.L2 = named(new QLabel(QStringLiteral("L2"), ui.pnl_ScrollText), "L2");
+    ui.L3 = named(new StripLabel(QStringLiteral("L3"), ui.pnl_ScrollText), "L3");
+    ui.L1 = named(new StripLabel(QStringLiteral("L1"), ui.pnl_ScrollText), "L1");
+    ui.L2 = named(new StripLabel(QStringLiteral("L2"), ui.pnl_ScrollText), "L2");
     ui.L2->setAlignment(Qt::AlignCenter);
     top->addWidget(ui.pnl_ScrollText);
 

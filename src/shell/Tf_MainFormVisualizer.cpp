@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 
 namespace kalvena {
 
@@ -35,14 +36,20 @@ void Tf_MainForm::DrawSpectrumFrame() {
         player_->spectrumData(data);
     if (!spectrum_)
         return;
+    // A still picture of silence is not painted again thirty times a second.
+    const bool silent = std::all_of(data.begin(), data.end(), [](float v) { return v == 0.0f; });
+    if (silent && spectrum_->AtRest() && restingFrameShown_)
+        return;
     spectrum_->Draw(data, 1, -1);
     ui_.PaintFrame->showFrame(spectrum_->Buffer);
+    restingFrameShown_ = spectrum_->AtRest();
 }
 
 void Tf_MainForm::panel_BackVizResize() {
     if (!opcje_ || !opcje_->ShowWizualization() || !spectrum_)
         return;
     spectrum_->SetSize(ui_.panel_BackViz->width(), ui_.panel_BackViz->height());
+    restingFrameShown_ = false;
     spectrum_->BarWidth = TSpectrum::barWidthFor(ui_.PaintFrame->width());
     spectrum_->MaxBarHeight = ui_.PaintFrame->height() - 2;
 }

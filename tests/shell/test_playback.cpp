@@ -120,7 +120,10 @@ private slots:
         QVERIFY(codes.indexOf(INFO_SONG_TITLE) < codes.indexOf(INFO_PLAYING));
         QCOMPARE(w.form().ui().labBitrate->text(), QStringLiteral("128 kb/s"));
         QCOMPARE(w.form().ui().l_NazwaStacji->text(), QStringLiteral("Kalvena MP3"));
-        const QString first = w.texts(INFO_SONG_TITLE).first();
+        // A source that has only just connected to icecast may not have set its first title
+        // yet: the stream then starts with an empty one.
+        QTRY_VERIFY_WITH_TIMEOUT(!w.texts(INFO_SONG_TITLE).last().isEmpty(), 10000);
+        const QString first = w.texts(INFO_SONG_TITLE).last();
         QVERIFY2(first.contains(QStringLiteral("zażółć gęślą jaźń")), qPrintable(first));
         QCOMPARE(w.form().Band().Text(), QStringLiteral("Kalvena MP3 <-> ") + first);
         QVERIFY(w.form().ui().tb_Play->isChecked());

@@ -1,3 +1,4 @@
+#include "AudioTestSupport.h"
 #include "FixtureInfo.h"
 #include "MainWindowFixture.h"
 #include "playback/PlayerReportChannel.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -25,21 +25,11 @@ QString icecast(const char* key) {
     return info.value(QStringLiteral("ICECAST_URL")) + info.value(QString::fromLatin1(key));
 }
 
-// Seconds of audio in an MP3 file, as ffprobe reads it; -1 when it is not a valid MP3.
+// What ffprobe reads as the MP3's length, or -1 when it is not an MP3. Started without
+// QProcess, which ThreadSanitizer takes for a fork.
 double mp3Seconds(const QString& path) {
-    QProcess probe;
-    probe.start(QStringLiteral("ffprobe"),
-                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                 QStringLiteral("format=duration,format_name"), QStringLiteral("-of"),
-                 QStringLiteral("default=noprint_wrappers=1"), path});
-    probe.waitForFinished(30000);
-    const QString out = QString::fromUtf8(probe.readAllStandardOutput());
-    if (probe.exitCode() != 0 || !out.contains(QStringLiteral("format_name=mp3")))
-        return -1;
-    return QRegularExpression(QStringLiteral("duration=([0-9.]+)"))
-        .match(out)
-        .captured(1)
-        .toDouble();
+    const test::Mp3Report r = test::inspectMp3(path);
+    return r.error.isEmpty() && r.format == QStringLiteral("mp3") ? r.duration : -1;
 }
 
 struct Window {
@@ -206,6 +196,20 @@ private slots:
         const QImage last = w.form().ui().PaintFrame->frame();
         QTest::qWait(300);
         QCOMPARE(w.form().ui().PaintFrame->frame(), last);
+
+        // Shown again and stopped: bars and peaks fall all the way, and the strip ends black.
+        w.form().ui().tb_Wizualizator->trigger();
+        w.form().tb_StopClick();
+        const auto black = [&] {
+            const QImage shown = w.form().ui().PaintFrame->frame();
+            for (int row = 0; row < shown.height(); ++row)
+                for (int column = 0; column < shown.width(); ++column)
+                    if (shown.pixelColor(column, row) != QColor(Qt::black))
+                        return false;
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(black(), 8000);
+        QVERIFY(spectrum.AtRest());
     }
 };
 
