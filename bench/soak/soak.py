@@ -50,6 +50,9 @@ TITLE_RE = re.compile(r"Soak ([AB]) (\d+) – ")
 # default fonts: the group's header first, then its stations. Every switch is checked
 # against the titles that follow it, so a layout change shows up as failed switches.
 ROW_X, ROW0_Y, ROW_HEIGHT = 40, 187, 18
+# The record button, on the same layout.
+REC_X, REC_Y = 121, 71
+RECORD_SECONDS = 30.0
 # A title is expected when it was set well inside a listening period: the stream reaches a
 # listener about 4 s late, plus the player's own buffer.
 EXPECT_AFTER_SWITCH, EXPECT_BEFORE_SWITCH = 3.0, 12.0
@@ -173,6 +176,54 @@ def double_click_row(display, env, row):
     return True
 
 
+def click_record(display, env):
+    origin = window_origin(display, env)
+    if origin is None:
+        return False
+    subprocess.run(["xdotool", "mousemove", str(origin[0] + REC_X), str(origin[1] + REC_Y),
+                    "click", "1"], env=dict(env, DISPLAY=display), check=True)
+    return True
+
+
+def dismiss_box(display, env, title, timeout=10):
+    """Presses Enter in the message box with this title; False when none showed."""
+    end = time.monotonic() + timeout
+    xenv = dict(env, DISPLAY=display)
+    while time.monotonic() < end:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title],
+                               env=xenv, capture_output=True, text=True).stdout.split()
+        if found:
+            subprocess.run(["xdotool", "windowfocus", "--sync", found[0], "key", "Return"],
+                           env=xenv, capture_output=True)
+            return True
+        time.sleep(0.2)
+    return False
+
+
+def screenshot(display, env, path):
+    """The whole screen, to see afterwards what a click met."""
+    subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-i", display,
+                    "-frames:v", "1", path], env=dict(env, DISPLAY=display), capture_output=True)
+
+
+def recordings_in(home):
+    found = []
+    for root, _, files in os.walk(home):
+        found += [os.path.join(root, f) for f in files
+                  if f.startswith("Nagranie z Kalvena") and f.endswith(".mp3")]
+    return set(found)
+
+
+def mp3_seconds(path):
+    """The length ffprobe reads from the MP3's own frames, or None when it cannot."""
+    out = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "format=duration",
+                          "-of", "csv=p=0", path], capture_output=True, text=True)
+    try:
+        return float(out.stdout.strip())
+    except ValueError:
+        return None
+
+
 def slope_mb_per_hour(samples):
     """Least-squares slope of RSS over time."""
     if len(samples) < 3:
@@ -184,7 +235,8 @@ def slope_mb_per_hour(samples):
     return sum((t - mt) * (m - mm) for t, m in zip(ts, ms)) / den * 3600 if den else None
 
 
-def analyse(args, start, end, samples, switches, titles, mpris, monitor, exit_info, log):
+def analyse(args, start, end, samples, switches, titles, mpris, monitor, exit_info, log,
+            recordings):
     # Listening periods: which station plays from when to when.
     periods = []
     current, since = "A", start
@@ -216,6 +268,7 @@ def analyse(args, start, end, samples, switches, titles, mpris, monitor, exit_in
     rss = [m for _, m, _ in samples]
     ok_switches = sum(1 for _, _, ok in switches if ok)
     load = [float(x) for x in exit_info.pop("loads")]
+    lengths = ", ".join("unreadable" if r["s"] is None else f"{r['s']:.1f} s" for r in recordings)
     lines = [
         f"Soak of {(end - start) / 60:.1f} minutes, {datetime.datetime.now():%Y-%m-%d %H:%M}, "
         f"Kalvena built from {exit_info['built_from']}, "
@@ -246,8 +299,10 @@ def analyse(args, start, end, samples, switches, titles, mpris, monitor, exit_in
         f"| silent half-seconds in the 15 s after the start and each switch | {len(after_switch)} "
         f"({len(after_switch) / 2 / len(switch_times):.1f} s per switch or start) |",
         f"| sound at the sink overall | {monitor.audible_share() * 100:.1f} % of half-seconds |",
-        "| recording every 10 minutes | PENDING: not run, the program has no recording yet "
-        "(its record button does nothing and MPRIS has no recording command) |",
+        f"| recordings of {RECORD_SECONDS:.0f} s every {args.record_every / 60:.0f} minutes "
+        "(record button clicked, MP3 read back with ffprobe) | "
+        f"{sum(1 for r in recordings if r['complete'])} of {len(recordings)} complete" +
+        (f"; lengths {lengths}" if recordings else "") + " |",
         f"| end of the run | {exit_info['end']} |",
     ]
     return "\n".join(lines), {
@@ -256,7 +311,7 @@ def analyse(args, start, end, samples, switches, titles, mpris, monitor, exit_in
         cpu_total / minutes if minutes else None, "switches": len(switches),
         "switches_ok": ok_switches, "titles_expected": len(expected), "titles_missed": missed,
         "titles_mangled": len(mangled), "silent_half_seconds": len(gaps),
-        "load": [min(load), max(load)], **exit_info}
+        "load": [min(load), max(load)], "recordings": recordings, **exit_info}
 
 
 def main():
@@ -342,6 +397,7 @@ def main():
         next_switch += args.switch_every
         next_record += args.record_every
         target = 1  # row 1 is station A, row 2 station B
+        recordings, recording_since, last_switch = [], None, start
         pending_check = None
         exit_info = {}
         while time.monotonic() - start < args.minutes * 60:
@@ -380,20 +436,43 @@ def main():
                 target = 3 - target
                 tag = STATIONS[target - 1][2]
                 clicked = double_click_row(bench.display, env, target)
+                last_switch = now
                 pending_check = (time.monotonic(), tag) if clicked else None
                 if not clicked:
                     switches.append((now, tag, False))
                     log("switch: the window is not shown")
                 next_switch += args.switch_every
-            if now >= next_record:
-                log("recording: PENDING, the program has no way to start one yet")
+            # A recording sits between two switches: a switch ends the stream it records.
+            if (now >= next_record and recording_since is None and now - last_switch >= 5 and
+                    next_switch - now >= RECORD_SECONDS + 10 and not pending_check):
+                before = recordings_in(env["HOME"])
+                if click_record(bench.display, env):
+                    recording_since = now
+                    log("recording: started")
+                    time.sleep(1)
+                    screenshot(bench.display, env,
+                               os.path.join(out, f"recording-{len(recordings) + 1}.png"))
                 next_record += args.record_every
+            if recording_since is not None and now - recording_since >= RECORD_SECONDS:
+                click_record(bench.display, env)
+                told = dismiss_box(bench.display, env, "INFORMACJA")
+                new = sorted(recordings_in(env["HOME"]) - before)
+                length = mp3_seconds(new[0]) if new else None
+                complete = bool(told and length and abs(length - RECORD_SECONDS) <= 2)
+                recordings.append({"file": new[0] if new else None, "s": length,
+                                   "announced": told, "complete": complete})
+                log(f"recording: stopped; {new[0] if new else 'no file'}, "
+                    f"{length if length is not None else 'unreadable'} s, "
+                    f"{'announced' if told else 'NOT ANNOUNCED'}")
+                recording_since = None
             time.sleep(0.2)
         end = time.monotonic()
         if pending_check:
-            switches.append((pending_check[0], pending_check[1], any(
-                key[0] == pending_check[1] and seen > pending_check[0]
-                for key, (seen, _) in mpris.seen.items())))
+            ok = any(key[0] == pending_check[1] and seen > pending_check[0]
+                     for key, (seen, _) in mpris.seen.items())
+            # A switch the run ended too soon after to judge is left out.
+            if ok or end - pending_check[0] > 20:
+                switches.append((pending_check[0], pending_check[1], ok))
         if "end" not in exit_info:
             proc.terminate()
             try:
@@ -410,7 +489,7 @@ def main():
         exit_info["loads"] = loads
         exit_info["built_from"] = built_from
         summary, figures = analyse(args, start, end, samples, switches, titles, mpris, monitor,
-                                   exit_info, log)
+                                   exit_info, log, recordings)
         # Times from the start, for analysing the run again.
         raw = {"titles_sent": [(t - start, tag, n, text) for t, tag, n, text in titles.sent],
                "titles_seen": [(tag, n, t - start, text)

@@ -186,6 +186,8 @@ void Tf_MainForm::tb_MuteClick() {
 
 void Tf_MainForm::tb_RecClick() {
     if (ui_.tb_Rec->isChecked()) {
+        // A fresh account may have no documents folder yet; it is made rather than refused.
+        QDir().mkpath(opcje_->SaveFolder());
         opcje_->MarkRecordingStart();
         const QString path = opcje_->RecordingFilePath();
         if (!player_->startRecording(path)) {

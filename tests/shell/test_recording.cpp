@@ -158,6 +158,19 @@ private slots:
                                      "Nagranie z Kalvena (13.12.2026 04.30.00) (3).mp3"}));
     }
 
+    void aMissingDocumentsFolderIsMade() {
+        Window w;
+        QVERIFY(w.play(QStringLiteral("Ton")));
+        QVERIFY(QDir(w.f.env.documents()).removeRecursively()); // a fresh account
+        w.form().ui().tb_Rec->trigger();
+        QVERIFY(w.form().Opcje().Recording());
+        QTest::qWait(1500);
+        w.form().ui().tb_Rec->trigger();
+        QCOMPARE(w.recordings().size(), 1);
+        QCOMPARE(w.f.boxes.boxes.size(), 1);
+        QCOMPARE(w.f.boxes.boxes[0].caption, QStringLiteral("INFORMACJA"));
+    }
+
     void aRecordingThatCannotStartIsReported() {
         Window w;
         QVERIFY(w.play(QStringLiteral("Ton")));
