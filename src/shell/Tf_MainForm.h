@@ -237,6 +237,7 @@ private:
     void StartPlayback(const TStacja& station);
     void CreateSpectrum();
     void DrawSpectrumFrame();
+    void ShowSpectrumFrame();
     // Without the list the window is exactly as tall as what it shows.
     void FitHeightToContent();
     void ResetTrayAnimation();
@@ -259,6 +260,7 @@ private:
     QString CurrentGroup_;
     std::unique_ptr<TSpectrum> spectrum_;
     bool restingFrameShown_ = false;
+    bool spectrumFrameWaiting_ = false;
     std::unique_ptr<TOpcje> opcje_;
     std::unique_ptr<audio::AudioEngine> engine_;
     PlayerReportChannel* reports_ = nullptr;

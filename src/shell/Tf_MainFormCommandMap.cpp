@@ -202,6 +202,8 @@ void Tf_MainForm::pnl_ScrollTextResize() {
 
 void Tf_MainForm::tmr_RunScrollTimer() {
     band_->Tick();
+    if (spectrumFrameWaiting_)
+        ShowSpectrumFrame();
 }
 
 // Handlers whose work arrives with later parts of the program.

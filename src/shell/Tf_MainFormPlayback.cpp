@@ -223,7 +223,8 @@ void Tf_MainForm::tb_RecClick() {
 void Tf_MainForm::tmr_RenderTimer() {
     if (!opcje_)
         return;
-    if (opcje_->ShowWizualization())
+    // Nobody sees the spectrum of a window in the tray or minimised.
+    if (opcje_->ShowWizualization() && isVisible() && !isMinimized())
         DrawSpectrumFrame();
     if (opcje_->Recording()) {
         const qint64 seconds = opcje_->RecordingStart().secsTo(QDateTime::currentDateTime());

@@ -200,9 +200,12 @@ private slots:
         const int loud = spectrum.Levels[9];
         for (int band : {0, 3, 20, 60, 120})
             QVERIFY2(spectrum.Levels[band] < loud / 2, qPrintable(QString::number(band)));
-        const QImage frame = w.form().ui().PaintFrame->frame();
         const int x = 1 + 9 * (spectrum.BarWidth + 1);
-        QCOMPARE(frame.pixelColor(x, frame.height() - 2), QColor(255, 0, 0));
+        const auto barShown = [&] {
+            const QImage frame = w.form().ui().PaintFrame->frame();
+            return frame.pixelColor(x, frame.height() - 2) == QColor(255, 0, 0);
+        };
+        QTRY_VERIFY(barShown());
 
         // Hidden, the strip is no longer drawn: its last frame stays as it was.
         w.form().ui().tb_Wizualizator->trigger();
