@@ -43,7 +43,8 @@ enum class TagType : int {
 };
 
 enum class SyncType : std::uint32_t {
-    End = 2,             // playback reached the end of the stream
+    End = 2,             // playback reached the end of the stream; data: why (AudioError, 0:
+                         // the content ended, else what ended the last connection or attempt)
     Meta = 4,            // the ICY metadata text changed
     OggChange = 12,      // a new logical stream began in a chained Ogg stream
     WmaChange = 0x10100, // the ASF header tags changed mid-stream

@@ -251,6 +251,11 @@ void StreamPlayer::work(const std::shared_ptr<Connection>& c) {
     metadata->ReadStreamTitle();
     if (wma)
         metadata->registerMetaSync();
+    // A live stream ends only when the library has given up reconnecting: then it is a
+    // failed connection, not a station that still seems to play.
+    engine_.setSync(stream, SyncType::End, 0, [send](SyncHandle, StreamHandle, std::uint32_t why) {
+        send(INFO_CONNECT_FAILED, why ? qint64(why) : qint64(AudioError::Protocol));
+    });
     engine_.play(stream, false);
     send(INFO_PLAYING);
 }

@@ -260,6 +260,13 @@ void Tf_MainForm::WM_PLAYER_INFO_Handler(const PlayerReport& report) {
              {ui_.labBitrate, ui_.l_StatysLaczenia, ui_.l_NazwaPiosenki, ui_.l_NazwaStacji})
             l->clear();
         ui_.tb_Play->setChecked(false);
+        ResetTrayAnimation();
+        // A stream that ended for good while recording has finished its file: say where.
+        if (ui_.tb_Rec->isChecked()) {
+            ui_.tb_Rec->setChecked(false);
+            tb_RecClick();
+        }
+        ui_.tb_Rec->setEnabled(false);
         emit playbackChanged(false);
         ShowBassError(this, *deps_.boxes,
                       QStringLiteral("Nie mogę nawiązać połączenia z wybranym serwerem, nie mogę "

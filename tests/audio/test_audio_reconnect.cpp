@@ -50,6 +50,7 @@ class TestAudioReconnect : public QObject {
     std::unique_ptr<CallbackLog> statusLog_;
     std::unique_ptr<CallbackLog> titleLog_;
     std::atomic<int> ends_{0};
+    std::atomic<int> endReason_{-1}; // the data of the last End callback
 
     AudioEngine& engine() { return *null_->engine; }
     std::string url(const QString& path) const {
@@ -70,8 +71,10 @@ class TestAudioReconnect : public QObject {
         e->setSync(stream, SyncType::Meta, 0, [this, e](SyncHandle, StreamHandle s, std::uint32_t) {
             titleLog_->add(e->tags(s, TagType::Meta).value_or(""));
         });
-        e->setSync(stream, SyncType::End, 0,
-                   [this](SyncHandle, StreamHandle, std::uint32_t) { ++ends_; });
+        e->setSync(stream, SyncType::End, 0, [this](SyncHandle, StreamHandle, std::uint32_t why) {
+            endReason_ = int(why);
+            ++ends_;
+        });
         return e->play(stream) ? stream : 0;
     }
 
@@ -86,6 +89,7 @@ private slots:
         statusLog_ = std::make_unique<CallbackLog>();
         titleLog_ = std::make_unique<CallbackLog>();
         ends_ = 0;
+        endReason_ = -1;
         null_ = std::make_unique<NullEngine>();
         QVERIFY(null_->started);
         QVERIFY(engine().setConfig(ConfigOption::NetRetryUnit, 50));
@@ -180,6 +184,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return ends_ > 0; }, 15000));
         QVERIFY2(lost.elapsed() < 8000, qPrintable(QString::number(lost.elapsed())));
         QCOMPARE(count(statusLog_->texts(), kReconnecting), 4L);
+        QCOMPARE(endReason_.load(), int(AudioError::Protocol)); // closed unanswered
         QVERIFY(QTest::qWaitFor(
             [&] {
                 return engine().isActive(stream) == ActiveState::Stopped &&
@@ -200,6 +205,7 @@ private slots:
         const auto texts = statusLog_->texts();
         QCOMPARE(count(texts, kReconnecting), 1L);
         QCOMPARE(texts.back(), std::string("HTTP/1.1 404 Fault"));
+        QCOMPARE(endReason_.load(), int(AudioError::HttpStatus));
         QCOMPARE(engine().isActive(stream), ActiveState::Stopped);
         QCOMPARE(engine().filePosition(stream, FilePosition::Connected), std::uint64_t{0});
     }
@@ -220,6 +226,7 @@ private slots:
         QVERIFY(stream);
         QVERIFY(QTest::qWaitFor([&] { return ends_ > 0; }, 15000));
         QVERIFY(!contains(statusLog_->texts(), kReconnecting));
+        QCOMPARE(endReason_.load(), int(AudioError::Ok)); // its content came to an end
     }
 
     // Freeing a stream that waits between attempts, or is in one, returns at once and no

@@ -18,6 +18,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <QUuid>
 
 using namespace kalvena;
 using Options = test::MainWindowFixture::Options;
@@ -185,6 +186,46 @@ private slots:
         QCOMPARE(w.form().Band().Text(),
                  QStringLiteral("Brak połączenia z serwere, nie odtwarzam ..."));
         QVERIFY(!w.form().ui().tb_Play->isChecked());
+    }
+
+    // The server cuts the stream off; then it answers 503 once (the window says it reconnects
+    // and goes on playing) or 404 for good (the stream ends and the window says it failed).
+    void aDroppedStreamReconnectsOrEndsAsAFailure_data() {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("comesBack");
+        QTest::newRow("comes back after a 503") << QStringLiteral("503&times=1") << true;
+        QTest::newRow("404 for good") << QStringLiteral("404") << false;
+    }
+    void aDroppedStreamReconnectsOrEndsAsAFailure() {
+        QFETCH(QString, then);
+        QFETCH(bool, comesBack);
+        const QString key = QUuid::createUuid().toString(QUuid::Id128);
+        Window w(listOf(
+            {{QStringLiteral("Zrywana"),
+              {faults(QStringLiteral("/reconnect/%1?after=40000&then=%2").arg(key, then))}}}));
+        w.play(QStringLiteral("Zrywana"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.codes().contains(INFO_PLAYING), 20000);
+        const auto reconnecting = [&] {
+            return w.texts(INFO_SERVER_STATUS).contains(QStringLiteral("Ponowne łączenie…"));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(reconnecting(), 20000);
+        if (comesBack) {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                w.texts(INFO_SONG_TITLE).contains(QStringLiteral("Connection 3")), 20000);
+            QVERIFY(!w.codes().contains(INFO_CONNECT_FAILED));
+            QVERIFY(w.form().ui().tb_Play->isChecked());
+            QVERIFY(w.f.boxes.boxes.isEmpty());
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(w.codes().contains(INFO_CONNECT_FAILED), 20000);
+        QVERIFY(!w.form().ui().tb_Play->isChecked());
+        QCOMPARE(w.form().Band().Text(),
+                 QStringLiteral("Brak połączenia z serwere, nie odtwarzam ..."));
+        QCOMPARE(w.f.boxes.boxes.size(), 1);
+        QVERIFY2(w.f.boxes.boxes[0].text.endsWith(
+                     QStringLiteral("(Kod błędu: %1)").arg(int(audio::AudioError::HttpStatus))),
+                 qPrintable(w.f.boxes.boxes[0].text));
+        QVERIFY(!w.form().ui().tb_Rec->isEnabled());
     }
 
     void windows1250AndUtf8TitlesShowTheSameLetters() {

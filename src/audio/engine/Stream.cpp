@@ -77,7 +77,9 @@ void Stream::superviseMain(std::string url) {
         const bool completed = ended->completed();
         ended->abort(); // a download still running behind a failed decoder goes too
         joinDropped();
-        if (completed || config_.retryTimeMs <= 0 || !reconnect(url)) {
+        AudioError why = AudioError::Protocol; // the connection broke off
+        if (completed || config_.retryTimeMs <= 0 || !reconnect(url, why)) {
+            endReason_ = completed ? AudioError::Ok : why;
             // Only now does the output see the end: until here it waited for more.
             pcm_.finish();
             return;
@@ -85,7 +87,7 @@ void Stream::superviseMain(std::string url) {
     }
 }
 
-bool Stream::reconnect(const std::string& url) {
+bool Stream::reconnect(const std::string& url, AudioError& why) {
     using Clock = std::chrono::steady_clock;
     const auto giveUpAt = Clock::now() + std::chrono::milliseconds(config_.retryTimeMs);
     for (int attempt = 0;; ++attempt) {
@@ -99,7 +101,8 @@ bool Stream::reconnect(const std::string& url) {
         }
         reportStatus(kReconnectingText);
         StreamOpener opener(*this);
-        if (opener.open(url) == AudioError::Ok)
+        why = opener.open(url);
+        if (why == AudioError::Ok)
             return true;
         if (stop_ || opener.refusedForGood())
             return false;
@@ -309,8 +312,9 @@ void Stream::fireSync(SyncType type, std::optional<TagType> tag, std::string val
 }
 
 void Stream::runEndSyncs() {
+    const auto why = static_cast<std::uint32_t>(endReason_.load());
     for (const auto& sync : syncs_.matching(SyncType::End))
-        gate_.run([&] { sync.proc(sync.handle, handle(), 0); });
+        gate_.run([&] { sync.proc(sync.handle, handle(), why); });
 }
 
 void Stream::onStatusLine(const std::string& line) {

@@ -114,7 +114,8 @@ private:
     void onConnectionEnded() override;
 
     void superviseMain(std::string url);
-    bool reconnect(const std::string& url);
+    // False when it gave up; `why` then holds the last attempt's error.
+    bool reconnect(const std::string& url, AudioError& why);
     void reportStatus(const std::string& text);
     void joinDropped();
     std::shared_ptr<Connection> current() const;
@@ -132,6 +133,9 @@ private:
     SyncTable syncs_;
     CallbackGate gate_;
     std::atomic<bool> stop_{false};
+    // Why the stream ended: Ok when its content came to an end, else the failure that ended
+    // the last connection or attempt. Set before the output sees the end.
+    std::atomic<AudioError> endReason_{AudioError::Ok};
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
