@@ -225,8 +225,7 @@ void StreamPlayer::work(const std::shared_ptr<Connection>& c) {
             const auto download =
                 std::int64_t(engine_.filePosition(stream, FilePosition::Download));
             const auto current = std::int64_t(engine_.filePosition(stream, FilePosition::Current));
-            // An empty buffer size says nothing can be waited for.
-            progress = end == 0 ? 100 : (download - current) * 100 / std::int64_t(end);
+            progress = end == 0 ? 0 : (download - current) * 100 / std::int64_t(end);
         }
         if (progress != reported) {
             send(INFO_BUFFERING, progress);
@@ -234,6 +233,9 @@ void StreamPlayer::work(const std::shared_ptr<Connection>& c) {
         }
         if (stopped())
             return;
+        // An empty buffer size: 0 % said, and nothing to wait for.
+        if (!wma && end == 0)
+            break;
         if (engine_.filePosition(stream, FilePosition::Connected) == kPositionError)
             break;
         if (progress > kPlayAbovePercent)
