@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSlider>
 #include <QThread>
 #include <QTreeWidget>
 #include <algorithm>
@@ -108,6 +109,10 @@ int main(int argc, char** argv) {
             view->setCurrentItem(view->topLevelItem(i));
     }
 
+    // Full volume, as the library alone plays: at the window's first-run third the tone
+    // hardly reaches the level that counts as sound.
+    form.ui().sb_Glos->setValue(100);
+
     // The library alone: the window's own engine, set up as the program sets it up, driven
     // directly while the window plays nothing.
     audio::AudioEngine& library = form.Engine();
@@ -133,5 +138,11 @@ int main(int argc, char** argv) {
     std::printf("| double click in the window | %.0f ms |\n", median(window));
     std::printf("| the audio library alone (open + play) | %.0f ms |\n", median(alone));
     std::printf("| difference | %.0f ms |\n", median(window) - median(alone));
+    for (const auto& [name, times] : {std::pair{"window", &window}, std::pair{"library", &alone}}) {
+        std::printf("\n%s, each round:", name);
+        for (double ms : *times)
+            std::printf(" %.0f", ms);
+    }
+    std::printf(" ms\n");
     return 0;
 }
