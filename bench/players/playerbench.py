@@ -171,17 +171,22 @@ def cpu_seconds(pids):
     return ticks / os.sysconf("SC_CLK_TCK")
 
 
-def peak_rss_kib(pids):
+def status_kib(pids, field):
+    """The sum of one /proc/PID/status field (VmRSS, VmHWM, ...) over the processes, in KiB."""
     total = 0
     for p in pids:
         try:
             with open(f"/proc/{p}/status") as f:
                 for line in f:
-                    if line.startswith("VmHWM:"):
+                    if line.startswith(field + ":"):
                         total += int(line.split()[1])
         except OSError:
             continue
     return total
+
+
+def peak_rss_kib(pids):
+    return status_kib(pids, "VmHWM")
 
 
 class RssWatch(threading.Thread):

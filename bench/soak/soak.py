@@ -36,8 +36,8 @@ sys.path.insert(0, sys.argv[1])
 import icecast_source as s
 port, password, media = int(sys.argv[2]), sys.argv[3], sys.argv[4]
 frames = s.load(media, s.mp3_frames)
-for spec in sys.argv[5:]:
-    name, mount = spec.split("=", 1)
+for station in sys.argv[5:]:
+    name, mount = station.split("=", 1)
     threading.Thread(target=s.source, daemon=True,
                      args=(port, password, mount, "audio/mpeg", name, 128, frames, 44100)).start()
 threading.Event().wait()
@@ -132,16 +132,7 @@ class MprisTitles(threading.Thread):
 
 
 def tree_rss_mb(pid):
-    total = 0
-    for p in pb.tree(pid):
-        try:
-            with open(f"/proc/{p}/status") as f:
-                for line in f:
-                    if line.startswith("VmRSS:"):
-                        total += int(line.split()[1])
-        except OSError:
-            pass
-    return total / 1024
+    return pb.status_kib(pb.tree(pid), "VmRSS") / 1024
 
 
 def servers_alive(fixtures, feeder):

@@ -241,6 +241,8 @@ private:
     // Without the list the window is exactly as tall as what it shows.
     void FitHeightToContent();
     void ResetTrayAnimation();
+    // Releases a held record button, which finishes and announces the file, and disables it.
+    void EndRecording();
     void ClearPlaybackLabels();
     void ToggleGroup(QTreeWidgetItem* row);
     void ConnectEditor();

@@ -69,6 +69,14 @@ void Tf_MainForm::ResetTrayAnimation() {
     tray_->setIcon(windowIcon());
 }
 
+void Tf_MainForm::EndRecording() {
+    if (ui_.tb_Rec->isChecked()) {
+        ui_.tb_Rec->setChecked(false);
+        tb_RecClick(); // finishes the file and announces it
+    }
+    ui_.tb_Rec->setEnabled(false);
+}
+
 void Tf_MainForm::StartPlayback(const TStacja& station) {
     acceptedConnection_ = player_->start(TDaneDoOdtwarzania(opcje_.get(), &station));
     ui_.l_NazwaStacji->setText(station.Name());
@@ -112,11 +120,7 @@ void Tf_MainForm::tb_StopClick() {
     ResetTrayAnimation();
     ui_.tb_Stop->setChecked(ui_.tb_Play->isChecked());
     ui_.tb_Play->setChecked(false);
-    if (ui_.tb_Rec->isChecked()) {
-        ui_.tb_Rec->setChecked(false);
-        tb_RecClick();
-    }
-    ui_.tb_Rec->setEnabled(false);
+    EndRecording();
     if (wasConnecting)
         QApplication::beep();
     ClearPlaybackLabels();
@@ -262,11 +266,7 @@ void Tf_MainForm::WM_PLAYER_INFO_Handler(const PlayerReport& report) {
         ui_.tb_Play->setChecked(false);
         ResetTrayAnimation();
         // A stream that ended for good while recording has finished its file: say where.
-        if (ui_.tb_Rec->isChecked()) {
-            ui_.tb_Rec->setChecked(false);
-            tb_RecClick();
-        }
-        ui_.tb_Rec->setEnabled(false);
+        EndRecording();
         emit playbackChanged(false);
         ShowBassError(this, *deps_.boxes,
                       QStringLiteral("Nie mogę nawiązać połączenia z wybranym serwerem, nie mogę "
