@@ -87,6 +87,8 @@ private slots:
         QTest::newRow("flac") << "/media/tone1500.flac" << 1500.0;
         QTest::newRow("wma in asf") << "/media/tone1200.wma" << 1200.0;
         QTest::newRow("hls") << "/media/hls/index.m3u8" << 500.0;
+        // curl refuses the whole answer over one line; the lenient second try skips it.
+        QTest::newRow("header line without a colon") << "/header-no-colon.mp3" << 1000.0;
     }
 
     void formatsPlay() {
@@ -116,6 +118,11 @@ private slots:
         QTest::newRow("never answers") << "/silent" << AudioError::Timeout;
         QTest::newRow("1 byte per second") << "/trickle" << AudioError::Timeout;
         QTest::newRow("html page") << "/status/200" << AudioError::NotAudio;
+        // Long and repetitive enough to pass for MP3 frames if it reached the decoder.
+        QTest::newRow("station's home page") << "/page.html" << AudioError::NotAudio;
+        QTest::newRow("home page sent as audio/mpeg")
+            << "/page.html?type=audio/mpeg" << AudioError::NotAudio;
+        QTest::newRow("header block of 200 KB") << "/header-huge.mp3" << AudioError::Protocol;
         QTest::newRow("refused") << "DEAD" << AudioError::Connect;
         QTest::newRow("not http") << "ftp://127.0.0.1/x.mp3" << AudioError::Address;
         QTest::newRow("not an address") << "::::" << AudioError::Address;

@@ -87,6 +87,34 @@ private slots:
         QTEST(PlaylistDetector::refine(PlaylistKind::M3u, text.toStdString()), "kind");
     }
 
+    void webPagesToldFromStreams_data() {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("firstBytes");
+        QTest::addColumn<bool>("webPage");
+        QTest::newRow("html page") << QByteArray("text/html; charset=utf-8")
+                                   << QByteArray("\n  <!DOCTYPE html><html>") << true;
+        QTest::newRow("html labelled as audio")
+            << QByteArray("audio/mpeg") << QByteArray("\xef\xbb\xbf<HTML><HEAD>") << true;
+        QTest::newRow("xhtml") << QByteArray("application/xhtml+xml")
+                               << QByteArray("<?xml version=\"1.0\"?><html") << true;
+        QTest::newRow("markup labelled as html")
+            << QByteArray("text/html") << QByteArray("<p>Listen</p>") << true;
+        // A misconfigured server that labels its stream as a page must still play.
+        QTest::newRow("mp3 labelled as html")
+            << QByteArray("text/html") << QByteArray("\xff\xfb\x90\x64\x00\x00") << false;
+        QTest::newRow("id3 labelled as html")
+            << QByteArray("text/html") << QByteArray("ID3\x04\x00\x00") << false;
+        QTest::newRow("mp3") << QByteArray("audio/mpeg") << QByteArray("\xff\xfb\x90") << false;
+        QTest::newRow("empty") << QByteArray("text/html") << QByteArray() << false;
+    }
+
+    void webPagesToldFromStreams() {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, firstBytes);
+        QTEST(PlaylistDetector::isWebPage(contentType.toStdString(), firstBytes.toStdString()),
+              "webPage");
+    }
+
     void entries_data() {
         QTest::addColumn<PlaylistKind>("kind");
         QTest::addColumn<QByteArray>("text");

@@ -79,6 +79,10 @@ void StreamInput::decide(bool complete) {
             finished(AudioError::Ok);
         return;
     }
+    if (PlaylistDetector::isWebPage(headers_.value("content-type").value_or(""), pending_)) {
+        fail(AudioError::NotAudio);
+        return;
+    }
     state_ = State::Audio;
     Classification c;
     c.kind = Classification::Kind::Audio;

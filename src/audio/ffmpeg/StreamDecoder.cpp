@@ -1,5 +1,7 @@
 #include "audio/ffmpeg/StreamDecoder.h"
 
+#include "audio/ffmpeg/DemuxerPolicy.h"
+
 extern "C" {
 #include <libavutil/opt.h>
 }
@@ -135,6 +137,9 @@ AudioError StreamDecoder::open(Reader reader) {
     const AVInputFormat* input = nullptr;
     if (const AudioError probed = probe(input); probed != AudioError::Ok)
         return probed;
+    // A manifest, script or archive in the bytes is not a radio stream, whatever it names.
+    if (!DemuxerPolicy::isStreamFormat(input))
+        return AudioError::NotAudio;
     auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
     if (!buffer)
         return AudioError::Memory;
@@ -153,7 +158,10 @@ AudioError StreamDecoder::open(Reader reader) {
     ctx->interrupt_callback = {&StreamDecoder::interrupt, this};
     ctx->probesize = kMaxProbeBytes;
     ctx->max_analyze_duration = kMaxAnalyzeDuration;
-    const int result = avformat_open_input(&ctx, "", input, nullptr);
+    AVDictionary* options = nullptr;
+    DemuxerPolicy::restrict(&options, DemuxerPolicy::streamFormats(), DemuxerPolicy::noProtocols());
+    const int result = avformat_open_input(&ctx, "", input, &options);
+    av_dict_free(&options);
     if (result < 0)
         return stop_ ? AudioError::Aborted : AudioError::NotAudio;
     format_ctx_.reset(ctx);
@@ -170,7 +178,10 @@ AudioError StreamDecoder::openUrl(const std::string& url, std::chrono::milliseco
     av_dict_set(&options, "user_agent", "KalvenaAudio/2.4 (Linux)", 0);
     av_dict_set(&options, "rw_timeout",
                 std::to_string(std::chrono::microseconds(timeout).count()).c_str(), 0);
-    const int result = avformat_open_input(&ctx, url.c_str(), nullptr, &options);
+    DemuxerPolicy::restrict(&options, DemuxerPolicy::hlsFormats(), DemuxerPolicy::hlsProtocols());
+    // Only ever called for an HLS playlist: the bytes may not choose another demuxer.
+    const int result =
+        avformat_open_input(&ctx, url.c_str(), av_find_input_format("hls"), &options);
     av_dict_free(&options);
     if (result < 0) {
         deadline_ = 0;

@@ -51,9 +51,11 @@ public:
     StreamDecoder(const StreamDecoder&) = delete;
     StreamDecoder& operator=(const StreamDecoder&) = delete;
 
-    // Probes what reader delivers, finds its audio and opens the decoder.
+    // Probes what reader delivers, finds its audio and opens the decoder. NotAudio for
+    // anything but the containers a radio stream comes in (DemuxerPolicy).
     AudioError open(Reader reader);
-    // Lets FFmpeg fetch the address itself (HLS); gives up after timeout.
+    // Lets FFmpeg fetch an HLS playlist and its segments itself, over HTTP(S) only; gives up
+    // after timeout.
     AudioError openUrl(const std::string& url, std::chrono::milliseconds timeout);
     // Decodes into the output until the data ends (Data), the demuxer fails, or stop.
     End run();

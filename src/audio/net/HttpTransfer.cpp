@@ -1,5 +1,7 @@
 #include "audio/net/HttpTransfer.h"
 
+#include "audio/net/LenientHttpTransfer.h"
+
 namespace kalvena::audio {
 
 namespace {
@@ -29,6 +31,10 @@ HttpTransfer::HttpTransfer(TransferSettings settings, TransferListener& listener
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers_.get());
     curl_easy_setopt(e, CURLOPT_HTTP200ALIASES, aliases_.get());
     curl_easy_setopt(e, CURLOPT_USERAGENT, kUserAgent);
+    // Asks for the body as it is, and has curl undo any encoding a server applies anyway: a
+    // compressed body never reaches the decoder, and what it inflates to meets the same bounds
+    // as any body (the playlist limit, the network buffer).
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "identity");
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings_.timeoutMs));
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &HttpTransfer::onHeader);
@@ -41,14 +47,25 @@ HttpTransfer::HttpTransfer(TransferSettings settings, TransferListener& listener
 }
 
 HttpTransfer::~HttpTransfer() {
+    lenient_.reset();
     if (multi_ && easy_)
         curl_multi_remove_handle(multi_.get(), easy_.get());
 }
 
 std::size_t HttpTransfer::onHeader(char* data, std::size_t size, std::size_t count, void* self) {
     auto* t = static_cast<HttpTransfer*>(self);
+    const std::string_view line(data, size * count);
     t->lastActivity_ = std::chrono::steady_clock::now();
-    t->listener_.onHeaderLine(std::string_view(data, size * count));
+    if (HttpStatusLine::parse(line)) {
+        t->statusSeen_ = true;
+        t->headerBytes_ = 0;
+    }
+    t->headerBytes_ += line.size();
+    if (t->headerBytes_ > kMaxHeaderBytes) {
+        t->headerTooLarge_ = true;
+        return 0; // curl ends the transfer
+    }
+    t->listener_.onHeaderLine(line);
     return size * count;
 }
 
@@ -90,10 +107,21 @@ AudioError HttpTransfer::run() {
         if (msg->msg == CURLMSG_DONE) {
             if (listenerRefused_ || aborted_)
                 return AudioError::Aborted;
+            if (headerTooLarge_)
+                return AudioError::Protocol;
+            if (msg->data.result == CURLE_WEIRD_SERVER_REPLY && statusSeen_ && !bodyBegun_)
+                return runLenient();
             return toAudioError(msg->data.result);
         }
     }
     return AudioError::Unknown;
+}
+
+AudioError HttpTransfer::runLenient() {
+    // The address the refused answer came from: redirects before it were fine.
+    const std::string url = effectiveUrl();
+    lenient_ = std::make_unique<LenientHttpTransfer>(settings_, listener_, aborted_);
+    return lenient_->run(url);
 }
 
 void HttpTransfer::abort() {
@@ -103,12 +131,16 @@ void HttpTransfer::abort() {
 }
 
 long HttpTransfer::responseCode() const {
+    if (lenient_)
+        return lenient_->responseCode();
     long code = 0;
     curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &code);
     return code;
 }
 
 long long HttpTransfer::contentLength() const {
+    if (lenient_)
+        return lenient_->contentLength();
     curl_off_t length = -1;
     if (curl_easy_getinfo(easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
         return -1;

@@ -9,13 +9,17 @@
 
 #include "audio/AudioError.h"
 #include "audio/net/CurlHandles.h"
+#include "audio/net/HttpStatusLine.h"
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace kalvena::audio {
+
+class LenientHttpTransfer;
 
 class TransferListener {
 public:
@@ -36,12 +40,17 @@ struct TransferSettings {
 
 class HttpTransfer {
 public:
+    // An answer's header block beyond this is a protocol error, not a memory one: no station
+    // needs more, and a server that sends more is broken or hostile.
+    static constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
+
     HttpTransfer(TransferSettings settings, TransferListener& listener);
     ~HttpTransfer();
     HttpTransfer(const HttpTransfer&) = delete;
     HttpTransfer& operator=(const HttpTransfer&) = delete;
 
-    // Ok when the server ended the body normally.
+    // Ok when the server ended the body normally. An answer curl refuses for a header line
+    // without a colon is fetched again by LenientHttpTransfer.
     AudioError run();
     void abort();
 
@@ -55,6 +64,7 @@ public:
 
 private:
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
+    AudioError runLenient();
     static std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* self);
 
     TransferSettings settings_;
@@ -66,6 +76,10 @@ private:
     std::atomic<bool> aborted_{false};
     bool listenerRefused_ = false;
     bool bodyBegun_ = false;
+    bool statusSeen_ = false; // of the answer now arriving
+    bool headerTooLarge_ = false;
+    std::size_t headerBytes_ = 0;
+    std::unique_ptr<LenientHttpTransfer> lenient_; // the second try, once it has begun
     std::chrono::steady_clock::time_point lastActivity_;
 };
 

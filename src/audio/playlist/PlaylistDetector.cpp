@@ -88,4 +88,15 @@ PlaylistKind PlaylistDetector::refine(PlaylistKind kind, std::string_view wholeT
     return kind;
 }
 
+bool PlaylistDetector::isWebPage(std::string_view contentType, std::string_view firstBytes) {
+    const std::string text = lower(trim(withoutBom(firstBytes.substr(0, kSniffBytes))));
+    if (text.empty() || text.front() != '<')
+        return false;
+    for (const char* opening : {"<!doctype html", "<html", "<head", "<body"})
+        if (text.rfind(opening, 0) == 0)
+            return true;
+    const std::string type = lower(trim(contentType.substr(0, contentType.find(';'))));
+    return type == "text/html" || type == "application/xhtml+xml";
+}
+
 } // namespace kalvena::audio

@@ -20,6 +20,10 @@ public:
     static PlaylistKind detect(std::string_view contentType, std::string_view firstBytes);
     // An M3U list is HLS when it carries any #EXT-X- tag.
     static PlaylistKind refine(PlaylistKind kind, std::string_view wholeText);
+    // A web page where a stream was expected (a station's home page, a login or error page):
+    // markup labelled as HTML, or a body that opens as an HTML document whatever its label.
+    // Fed to the decoder, a repetitive page can pass for seconds of noise.
+    static bool isWebPage(std::string_view contentType, std::string_view firstBytes);
 };
 
 } // namespace kalvena::audio
