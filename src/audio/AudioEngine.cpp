@@ -613,6 +613,24 @@ std::optional<EncoderStatus> AudioEngine::encodeStatus(EncoderHandle encoder) {
     return recorder->status();
 }
 
+std::optional<EncoderStatus> AudioEngine::encodeWait(EncoderHandle encoder,
+                                                     std::chrono::milliseconds timeout) {
+    std::shared_ptr<Recorder> recorder;
+    {
+        std::lock_guard lock(impl_->mutex);
+        const auto it = impl_->encoders.find(encoder);
+        if (it != impl_->encoders.end())
+            recorder = it->second;
+    }
+    if (!recorder) {
+        setLastError(AudioError::Handle);
+        return std::nullopt;
+    }
+    recorder->waitFinished(timeout);
+    setLastError(AudioError::Ok);
+    return recorder->status();
+}
+
 std::string AudioEngine::outputName() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->sinkName;

@@ -119,6 +119,10 @@ public:
     bool encodeStop(StreamHandle stream);
     // Any encoder started by this engine, also after its stream was freed.
     std::optional<EncoderStatus> encodeStatus(EncoderHandle encoder);
+    // Waits until that encoder has finished its file (its stream ended it, or encodeStop), at
+    // most timeout; its status then, or nothing for an unknown handle.
+    std::optional<EncoderStatus> encodeWait(EncoderHandle encoder,
+                                            std::chrono::milliseconds timeout);
 
     // The output sink in use ("sdl2", "null"); empty when not started.
     std::string outputName() const;

@@ -24,6 +24,7 @@ enum InfoCode : int {
     INFO_BUFFERED = 11, // text: the station's name
     INFO_NO_INTERNET = 13,
     INFO_UPDATE_READY = 14, // not tied to a connection
+    INFO_STREAM_ENDED = 16, // the station sent all it had (a file), and it has been played
 };
 
 struct PlayerReport {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <chrono>
 #include <span>
+#include <utility>
 
 namespace kalvena {
 
@@ -17,6 +18,11 @@ namespace {
 constexpr std::uint32_t kStreamFlags = StreamBlock | StreamStatus | StreamAutoFree;
 constexpr int kPlayAbovePercent = 75;
 constexpr auto kBufferWait = std::chrono::milliseconds(250);
+// A buffer that has not grown for this long will not fill: play what there is, and let the
+// library replace a connection that keeps the sound dry.
+constexpr auto kBufferPatience = std::chrono::seconds(5);
+constexpr auto kEncoderFinishLimit = std::chrono::seconds(10);
+const QString kTooLittleData = QStringLiteral("Serwer przysyła za mało danych");
 } // namespace
 
 struct StreamPlayer::Connection {
@@ -52,12 +58,18 @@ std::uint64_t StreamPlayer::start(TDaneDoOdtwarzania record) {
 }
 
 void StreamPlayer::stop() {
-    std::lock_guard lock(mutex_);
-    stopRequested_ = true;
-    if (current_)
-        current_->cancelled = true;
-    if (stream_ && engine_.isActive(stream_) != ActiveState::Stopped)
-        engine_.stop(stream_);
+    StreamHandle stream = 0;
+    {
+        std::lock_guard lock(mutex_);
+        stopRequested_ = true;
+        if (current_)
+            current_->cancelled = true;
+        std::swap(stream, stream_);
+    }
+    // Freed, not only silenced: a connection left open and unread would hold the server's
+    // slot and fill its buffer until the next station.
+    if (stream)
+        engine_.freeStream(stream);
 }
 
 std::uint64_t StreamPlayer::currentConnection() const {
@@ -96,13 +108,33 @@ bool StreamPlayer::spectrumData(std::array<float, 513>& out) const {
 
 bool StreamPlayer::startRecording(const QString& path) {
     const StreamHandle stream = currentStream();
-    return stream &&
-           engine_.encodeStart(stream, QFile::encodeName(path).toStdString(), EncodeAutoFree) != 0;
+    if (!stream)
+        return false;
+    const EncoderHandle encoder =
+        engine_.encodeStart(stream, QFile::encodeName(path).toStdString(), EncodeAutoFree);
+    encoder_ = encoder;
+    return encoder != 0;
 }
 
-bool StreamPlayer::stopRecording() {
-    const StreamHandle stream = currentStream();
-    return stream && engine_.encodeStop(stream);
+std::optional<EncoderStatus> StreamPlayer::stopRecording() {
+    const EncoderHandle encoder = std::exchange(encoder_, 0);
+    if (!encoder)
+        return std::nullopt;
+    // Its stream may have gone already (a new station), which ended the recording too.
+    if (const auto status = engine_.encodeStatus(encoder); status && status->active) {
+        if (const StreamHandle stream = currentStream())
+            engine_.encodeStop(stream);
+    }
+    return engine_.encodeWait(encoder, kEncoderFinishLimit);
+}
+
+std::optional<EncoderStatus> StreamPlayer::recordingEnded() const {
+    if (!encoder_)
+        return std::nullopt;
+    const auto status = engine_.encodeStatus(encoder_);
+    if (!status || status->active)
+        return std::nullopt;
+    return status;
 }
 
 void StreamPlayer::shutdown() {
@@ -214,6 +246,8 @@ void StreamPlayer::work(const std::shared_ptr<Connection>& c) {
     const bool wma = metadata->isWma();
     std::int64_t progress = 0;
     std::int64_t reported = -1;
+    std::int64_t best = -1;
+    auto grewAt = std::chrono::steady_clock::now();
     std::uint64_t seen = 0;
     for (;;) {
         const std::uint64_t end = engine_.filePosition(stream, FilePosition::End);
@@ -236,10 +270,21 @@ void StreamPlayer::work(const std::shared_ptr<Connection>& c) {
         // An empty buffer size: 0 % said, and nothing to wait for.
         if (!wma && end == 0)
             break;
-        if (engine_.filePosition(stream, FilePosition::Connected) == kPositionError)
+        // The connection has closed: all it brought is here. The library plays it out, or
+        // reconnects to a live station.
+        const std::uint64_t connected = engine_.filePosition(stream, FilePosition::Connected);
+        if (connected == kPositionError || connected == 0)
             break;
         if (progress > kPlayAbovePercent)
             break;
+        const auto now = std::chrono::steady_clock::now();
+        if (progress > best) {
+            best = progress;
+            grewAt = now;
+        } else if (now - grewAt > kBufferPatience) {
+            send(INFO_SERVER_STATUS, 0, kTooLittleData);
+            break;
+        }
         seen = engine_.waitFilePositionChange(stream, seen, kBufferWait);
     }
     progress = std::min<std::int64_t>(progress, 100);
@@ -254,9 +299,12 @@ void StreamPlayer::work(const std::shared_ptr<Connection>& c) {
     if (wma)
         metadata->registerMetaSync();
     // A live stream ends only when the library has given up reconnecting: then it is a
-    // failed connection, not a station that still seems to play.
+    // failed connection, not a station that still seems to play. A file plays to its end.
     engine_.setSync(stream, SyncType::End, 0, [send](SyncHandle, StreamHandle, std::uint32_t why) {
-        send(INFO_CONNECT_FAILED, why ? qint64(why) : qint64(AudioError::Protocol));
+        if (why == 0)
+            send(INFO_STREAM_ENDED);
+        else
+            send(INFO_CONNECT_FAILED, qint64(why));
     });
     engine_.play(stream, false);
     send(INFO_PLAYING);

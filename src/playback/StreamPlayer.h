@@ -12,6 +12,8 @@
 // player. Nobody waits for a worker except shutdown(), which first frees the engine so that
 // a worker blocked in opening an address returns at once, then joins every worker.
 //
+// The recording calls come from one thread (the window's) and keep their encoder to themselves.
+//
 // Locks: mutex_ guards the current stream and connection and the worker list. Workers take
 // it only briefly and never while calling into the engine's blocking calls or reporting;
 // the engine's locks and the report sender's lock are leaves below it.
@@ -27,6 +29,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace kalvena {
@@ -46,7 +49,8 @@ public:
 
     // Starts connecting to the record's addresses; returns the connection's number.
     std::uint64_t start(TDaneDoOdtwarzania record);
-    // The user wants silence: the sound stops and a connection under way ends unreported.
+    // The user wants silence: the sound stops, a connection under way ends unreported, and the
+    // stream is freed (its connection closed, a recording of it completed).
     void stop();
     bool StopRequested() const { return stopRequested_; }
 
@@ -60,12 +64,16 @@ public:
     // 512 magnitudes of what is heard now (the rest zero); false when nothing plays.
     bool spectrumData(std::array<float, 513>& out) const;
     // Records the current stream into an MP3 file at path until stopRecording() or until the
-    // stream is freed (the next station, shutdown), which also completes the file. False when
-    // there is no stream or the encoder cannot start; the engine's error number tells why.
+    // stream is freed (the next station, Stop, shutdown), which also completes the file. False
+    // when there is no stream or the encoder cannot start; the engine's error number tells why.
     bool startRecording(const QString& path);
-    // Ends the current stream's recording and waits (at most 10 s) until its file is complete.
-    // False when the current stream records nothing (a new station's stream never does).
-    bool stopRecording();
+    // Ends the recording and waits (at most 10 s) until its file is complete: its final status,
+    // nothing when no recording was started since the last stop.
+    std::optional<audio::EncoderStatus> stopRecording();
+    // The recording's status once its encoder has ended by itself, with its file complete or
+    // not (a new station freed its stream; the disk filled; the encoder died); nothing while
+    // it runs or when there is none.
+    std::optional<audio::EncoderStatus> recordingEnded() const;
 
     void shutdown();
 
@@ -85,6 +93,7 @@ private:
     std::uint64_t nextConnection_ = 1;
     std::shared_ptr<Connection> current_;
     audio::StreamHandle stream_ = 0;
+    audio::EncoderHandle encoder_ = 0;
     std::list<std::pair<std::shared_ptr<Connection>, std::thread>> workers_;
     std::atomic<bool> stopRequested_{false};
     bool shutDown_ = false;

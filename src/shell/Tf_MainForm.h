@@ -5,6 +5,7 @@
 //
 // Main thread only.
 
+#include "audio/AudioTypes.h"
 #include "shell/Tf_MainFormUi.h"
 #include "stations/TStacja.h"
 
@@ -243,6 +244,9 @@ private:
     void ResetTrayAnimation();
     // Releases a held record button, which finishes and announces the file, and disables it.
     void EndRecording();
+    // The recording stopped by itself with its file incomplete: the button goes up, the clock
+    // stops, and the user is told where the file is and how much of it was saved.
+    void RecordingFailed(const audio::EncoderStatus& status);
     void ClearPlaybackLabels();
     void ToggleGroup(QTreeWidgetItem* row);
     void ConnectEditor();

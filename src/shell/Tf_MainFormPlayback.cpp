@@ -40,6 +40,9 @@ bool encoderAvailable() {
            !QStandardPaths::findExecutable(QStringLiteral("lame")).isEmpty();
 }
 
+// lame's own choice for our 44.1 kHz stereo, which is what it is run with.
+constexpr qint64 kRecordingBytesPerSecond = 128000 / 8;
+
 // "128000" and "128" both mean 128 kb/s; anything not a number is no data.
 QString bitRateText(const QString& text) {
     bool ok = false;
@@ -215,13 +218,41 @@ void Tf_MainForm::tb_RecClick() {
     opcje_->setRecording(false);
     ui_.l_Recording->hide();
     // A stream already replaced by the next station has completed the file by itself.
-    player_->stopRecording();
+    const auto status = player_->stopRecording();
+    if (wasRecording && status && !status->active && status->result != audio::AudioError::Ok) {
+        RecordingFailed(*status);
+        return;
+    }
     const QString path = opcje_->RecordingFilePath();
     if (wasRecording && QFileInfo::exists(path))
         deps_.boxes->show(this, QStringLiteral("INFORMACJA"),
                           QStringLiteral("Nagranie zapisane zostało w następującej lokalizacji: ") +
                               QDir::toNativeSeparators(path),
                           MessageBoxes::Icon::Information);
+}
+
+void Tf_MainForm::RecordingFailed(const audio::EncoderStatus& status) {
+    player_->stopRecording();
+    opcje_->setRecording(false);
+    ui_.tb_Rec->setChecked(false);
+    ui_.tb_Rec->setIcon(ImageLists::ImageList1(5));
+    ui_.l_Recording->clear();
+    ui_.l_Recording->hide();
+    const QString path = opcje_->RecordingFilePath();
+    const QFileInfo file(path);
+    const qint64 seconds = file.exists() ? file.size() / kRecordingBytesPerSecond : 0;
+    const QString saved =
+        file.exists()
+            ? QStringLiteral("Zapisana część nagrania (około %1:%2) pozostaje w tym pliku.")
+                  .arg(seconds / 60)
+                  .arg(seconds % 60, 2, 10, QChar(u'0'))
+            : QStringLiteral("Pliku nagrania nie ma już w tym miejscu - nic nie zostało "
+                             "zapisane.");
+    ReportError(QStringLiteral("Nagrywanie zostało przerwane: nie można dalej zapisywać pliku "
+                               "\"%1\" (brak miejsca na dysku, usunięty folder lub zakończony "
+                               "program lame).\n%2\n(Kod błędu: %3)")
+                    .arg(QDir::toNativeSeparators(path), saved)
+                    .arg(int(status.result)));
 }
 
 void Tf_MainForm::tmr_RenderTimer() {
@@ -231,6 +262,12 @@ void Tf_MainForm::tmr_RenderTimer() {
     if (opcje_->ShowWizualization() && isVisible() && !isMinimized())
         DrawSpectrumFrame();
     if (opcje_->Recording()) {
+        // An encoder that ended with its file incomplete is told at once, not at the release.
+        if (const auto ended = player_->recordingEnded();
+            ended && ended->result != audio::AudioError::Ok) {
+            RecordingFailed(*ended);
+            return;
+        }
         const qint64 seconds = opcje_->RecordingStart().secsTo(QDateTime::currentDateTime());
         // Hours, minutes and seconds; the locale's long format would add a time zone.
         const QString text = QStringLiteral("Czas nagrania: %1:%2:%3")
@@ -273,6 +310,16 @@ void Tf_MainForm::WM_PLAYER_INFO_Handler(const PlayerReport& report) {
                                      "odtworzyć strumienia. Sprawdź czy jesteś połączony z "
                                      "internetem lub czy łącze nie jest przeciążone !!!"),
                       int(report.number));
+        break;
+    case INFO_STREAM_ENDED:
+        ShowStatusText(QStringLiteral("Stacja zakończyła nadawanie - nie odtwarzam"));
+        for (QLabel* l :
+             {ui_.labBitrate, ui_.l_StatysLaczenia, ui_.l_NazwaPiosenki, ui_.l_NazwaStacji})
+            l->clear();
+        ui_.tb_Play->setChecked(false);
+        ResetTrayAnimation();
+        EndRecording();
+        emit playbackChanged(false);
         break;
     case INFO_BUFFERING:
         ShowStatusText(QStringLiteral("Buforowanie... %1%").arg(report.number));

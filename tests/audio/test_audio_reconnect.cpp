@@ -169,6 +169,20 @@ private slots:
         QVERIFY(std::abs(playingTone() - 1000) <= 10);
     }
 
+    // A server that keeps sending, a byte a second, keeps the connection alive but the output
+    // dry: after NetStall without sound the connection is replaced as for a silent one.
+    void tricklingConnectionIsReplaced() {
+        const StreamHandle stream =
+            openAndPlay(url("/reconnect/" + key() + "?after=40000&first=trickle"));
+        QVERIFY(stream);
+        QVERIFY2(QTest::qWaitFor([&] { return contains(titleLog_->texts(), title(2)); }, 30000),
+                 joined(statusLog_->texts()).constData());
+        QCOMPARE(count(statusLog_->texts(), kReconnecting), 1L);
+        QVERIFY(QTest::qWaitFor([&] { return std::abs(playingTone() - 440) <= 10; }, 10000));
+        QCOMPARE(engine().isActive(stream), ActiveState::Playing);
+        QCOMPARE(ends_.load(), 0);
+    }
+
     // Attempts wait 1, 2, 4, 8, 15 units: with a unit of 100 ms and 2 s allowed, four
     // attempts start (at 0.1, 0.3, 0.7 and 1.5 s), then the stream ends and frees itself.
     void neverComesBack() {

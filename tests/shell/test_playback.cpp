@@ -11,9 +11,11 @@
 #include "stations/view/StationListWidget.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -49,6 +51,36 @@ QByteArray listOf(const QList<QPair<QString, QStringList>>& stations) {
         xml += QStringLiteral("</station>");
     }
     return (xml + QStringLiteral("</group></list>")).toUtf8();
+}
+
+// This process's established TCP connections to that port on this machine.
+int ownConnectionsTo(int port) {
+    QSet<QString> inodes;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target =
+            fd.symLinkTarget().isEmpty() ? QFile::symLinkTarget(fd.filePath()) : fd.symLinkTarget();
+        const QString name = QFileInfo(target).fileName();
+        if (name.startsWith(QStringLiteral("socket:[")))
+            inodes << name.mid(8).chopped(1);
+    }
+    int count = 0;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile file(QString::fromLatin1(table));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            // sl local remote state ... inode
+            if (fields.size() < 10 || fields[3] != "01")
+                continue;
+            const bool toPort = fields[2].endsWith(
+                QStringLiteral(":%1").arg(port, 4, 16, QChar(u'0')).toUpper().toLatin1());
+            if (toPort && inodes.contains(QString::fromLatin1(fields[9])))
+                ++count;
+        }
+    }
+    return count;
 }
 
 struct Window {
@@ -226,6 +258,54 @@ private slots:
                      QStringLiteral("(Kod błędu: %1)").arg(int(audio::AudioError::HttpStatus))),
                  qPrintable(w.f.boxes.boxes[0].text));
         QVERIFY(!w.form().ui().tb_Rec->isEnabled());
+    }
+
+    // The buffering before the sound never waits for what cannot come: a file shorter than the
+    // buffer plays and then says it ended; a connection that closes early plays what it
+    // brought while the library reconnects; a server that stops sending enough is named.
+    void bufferingEndsWhenTheStreamCannotFillIt_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("short complete file")
+            << QStringLiteral("/close?after=12000&length=1") << int(INFO_STREAM_ENDED) << QString();
+        QTest::newRow("stream closing after 12 KB")
+            << QStringLiteral("/close?after=12000") << int(INFO_PLAYING)
+            << QStringLiteral("Ponowne łączenie…");
+        QTest::newRow("a byte a second after 12 KB")
+            << QStringLiteral("/reconnect/%1?after=12000&first=trickle") << int(INFO_PLAYING)
+            << QStringLiteral("Serwer przysyła za mało danych");
+    }
+    void bufferingEndsWhenTheStreamCannotFillIt() {
+        QFETCH(QString, path);
+        QFETCH(int, outcome);
+        QFETCH(QString, status);
+        if (path.contains(QStringLiteral("%1")))
+            path = path.arg(QUuid::createUuid().toString(QUuid::Id128));
+        Window w(listOf({{QStringLiteral("Krótka"), {faults(path)}}}));
+        w.play(QStringLiteral("Krótka"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.codes().contains(outcome), 30000);
+        QVERIFY(w.codes().contains(INFO_PLAYING));
+        if (!status.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(w.texts(INFO_SERVER_STATUS).contains(status), 30000);
+        if (outcome == INFO_STREAM_ENDED) {
+            QCOMPARE(w.form().Band().Text(),
+                     QStringLiteral("Stacja zakończyła nadawanie - nie odtwarzam"));
+            QVERIFY(!w.form().ui().tb_Play->isChecked());
+        }
+        QVERIFY(!w.codes().contains(INFO_CONNECT_FAILED));
+        QVERIFY(w.f.boxes.boxes.isEmpty());
+    }
+
+    // Stop closes the station's connection rather than leaving it open and unread.
+    void stopClosesTheConnection() {
+        Window w(listOf({{QStringLiteral("Ton"), {icecast("ICECAST_MP3")}}}));
+        w.play(QStringLiteral("Ton"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.codes().contains(INFO_PLAYING), 20000);
+        const int port = QUrl(icecast("ICECAST_MP3")).port();
+        QCOMPARE(ownConnectionsTo(port), 1);
+        w.form().tb_StopClick();
+        QTRY_COMPARE_WITH_TIMEOUT(ownConnectionsTo(port), 0, 3000);
     }
 
     void windows1250AndUtf8TitlesShowTheSameLetters() {

@@ -15,6 +15,9 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <csignal>
+#include <sys/mount.h>
+#include <unistd.h>
 
 using namespace kalvena;
 
@@ -30,6 +33,45 @@ QString icecast(const char* key) {
 double mp3Seconds(const QString& path) {
     const test::Mp3Report r = test::inspectMp3(path);
     return r.error.isEmpty() && r.format == QStringLiteral("mp3") ? r.duration : -1;
+}
+
+// A tmpfs of a few kilobytes over a folder, for as long as it lives.
+class SmallDisk {
+public:
+    SmallDisk(const QString& folder, int bytes) : folder_(QFile::encodeName(folder)) {
+        QDir().mkpath(folder);
+        const QByteArray options = "size=" + QByteArray::number(bytes);
+        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, options.constData()) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_)
+            ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    QByteArray folder_;
+    bool mounted_ = false;
+};
+
+// Kills (SIGKILL) this process's child of that name; false when there is none.
+bool killChildNamed(const QByteArray& name) {
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const int pid = entry.toInt(&number);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!number || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (comm) state ppid ...
+        const QByteArray line = stat.readAll();
+        const int open = line.indexOf('('), close = line.lastIndexOf(')');
+        const QList<QByteArray> rest = line.mid(close + 2).split(' ');
+        if (line.mid(open + 1, close - open - 1) == name && rest.size() > 1 &&
+            rest[1].toInt() == int(::getpid()))
+            return ::kill(pid, SIGKILL) == 0;
+    }
+    return false;
 }
 
 struct Window {
@@ -189,6 +231,60 @@ private slots:
             qPrintable(w.f.boxes.boxes[0].text));
         QTest::qWait(100);
         QVERIFY(w.form().ui().l_Recording->text().isEmpty());
+    }
+
+    // A recording whose file cannot go on is told at once, with the path and what was saved:
+    // the clock stops, the button goes up, and what was written stays a playable file.
+    void aRecordingThatBreaksOffIsReportedAtOnce_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("fileKept");
+        QTest::newRow("disk full") << QStringLiteral("full") << true;
+        QTest::newRow("encoder killed") << QStringLiteral("kill") << true;
+        QTest::newRow("folder removed") << QStringLiteral("remove") << false;
+    }
+    void aRecordingThatBreaksOffIsReportedAtOnce() {
+        QFETCH(QString, fault);
+        QFETCH(bool, fileKept);
+        Window w;
+        std::unique_ptr<SmallDisk> disk;
+        if (fault == QStringLiteral("full")) {
+            // Fills in about four seconds of a 128 kb/s recording.
+            disk = std::make_unique<SmallDisk>(w.f.env.documents(), 64 * 1024);
+            if (!disk->mounted())
+                QSKIP("mounting a tmpfs needs root");
+        }
+        QVERIFY(w.play(QStringLiteral("Ton")));
+        auto& ui = w.form().ui();
+        ui.tb_Rec->trigger();
+        QVERIFY(w.form().Opcje().Recording());
+        const QString path = w.form().Opcje().RecordingFilePath();
+        QTest::qWait(2500);
+        if (fault == QStringLiteral("kill"))
+            QVERIFY(killChildNamed("lame"));
+        else if (fault == QStringLiteral("remove"))
+            QVERIFY(QDir(w.f.env.documents()).removeRecursively());
+        QTRY_COMPARE_WITH_TIMEOUT(w.f.boxes.boxes.size(), 1, 20000);
+        const auto& box = w.f.boxes.boxes[0];
+        QCOMPARE(box.caption, QStringLiteral("BŁĄD !!!"));
+        QVERIFY2(box.text.startsWith(QStringLiteral("Nagrywanie zostało przerwane")) &&
+                     box.text.contains(path),
+                 qPrintable(box.text));
+        QVERIFY(!ui.tb_Rec->isChecked());
+        QVERIFY(!w.form().Opcje().Recording());
+        QVERIFY(ui.l_Recording->isHidden());
+        QVERIFY(ui.tb_Play->isChecked()); // the station plays on
+        if (fileKept) {
+            QVERIFY2(box.text.contains(QStringLiteral("Zapisana część nagrania (około 0:0")),
+                     qPrintable(box.text));
+            const double seconds = mp3Seconds(path);
+            QVERIFY2(seconds > 1, qPrintable(QString::number(seconds)));
+        } else {
+            QVERIFY2(box.text.contains(QStringLiteral("Pliku nagrania nie ma już")),
+                     qPrintable(box.text));
+        }
+        // Releasing nothing more: a later Stop announces no file.
+        ui.tb_Stop->trigger();
+        QCOMPARE(w.f.boxes.boxes.size(), 1);
     }
 
     void theSpectrumShowsTheToneWhereItBelongs() {

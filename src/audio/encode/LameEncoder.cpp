@@ -90,6 +90,10 @@ AudioError LameEncoder::start(const PcmFormat& format) {
     }
     if (probe < 0)
         return AudioError::File;
+    struct stat created_st {};
+    ::fstat(probe, &created_st);
+    outputDevice_ = created_st.st_dev;
+    outputInode_ = created_st.st_ino;
     ::close(probe);
     const auto undo = [&](AudioError error) {
         if (created)
@@ -167,7 +171,22 @@ bool LameEncoder::writeAll(const void* data, std::size_t size) {
     return ok;
 }
 
+bool LameEncoder::outputInPlace() const {
+    struct stat st {};
+    return ::stat(output_.c_str(), &st) == 0 && st.st_dev == outputDevice_ &&
+           st.st_ino == outputInode_;
+}
+
 bool LameEncoder::write(const std::int16_t* samples, std::size_t count) {
+    // About once a second of sound: a stat costs little, and a lost file is told promptly.
+    const auto perSecond = static_cast<std::size_t>(format_.rate * format_.channels);
+    if (samplesWritten_ >= samplesAtLastLook_ + perSecond) {
+        samplesAtLastLook_ = samplesWritten_;
+        if (!outputInPlace()) {
+            outputGone_ = true;
+            return false;
+        }
+    }
     if (!headerSent_) {
         const auto header = streamingWavHeader(format_);
         headerSent_ = true;
@@ -201,6 +220,8 @@ AudioError LameEncoder::finish() {
     }
     const int status = wait();
     const bool ok = status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (outputGone_)
+        return AudioError::File; // whatever is at the path now is not ours to remove
     struct stat st {};
     if (samplesWritten_ == 0 || (!ok && ::stat(output_.c_str(), &st) == 0 && st.st_size == 0))
         ::unlink(output_.c_str());

@@ -3,7 +3,9 @@
 // any character in the path is safe), fed a WAV header and 16-bit PCM on its standard input.
 // Closing that input lets it finish the file; it is never killed. It runs in a process group
 // of its own, so that a Ctrl+C meant for us does not cut its file short. A recording that got
-// no sound at all leaves no file (lame would leave one that no player opens).
+// no sound at all leaves no file (lame would leave one that no player opens). A file removed
+// under it (its folder deleted) ends the recording with File: lame would go on writing into a
+// file nobody can reach.
 //
 // Threads: see Encoder. write() keeps a broken pipe from raising SIGPIPE in the process.
 
@@ -32,6 +34,8 @@ public:
 private:
     bool writeAll(const void* data, std::size_t size);
     int wait();
+    // The file we created is still at its path.
+    bool outputInPlace() const;
 
     std::string output_;
     std::string executable_;
@@ -40,6 +44,10 @@ private:
     int input_ = -1;
     bool headerSent_ = false;
     std::size_t samplesWritten_ = 0;
+    std::size_t samplesAtLastLook_ = 0;
+    dev_t outputDevice_ = 0;
+    ino_t outputInode_ = 0;
+    bool outputGone_ = false;
 };
 
 } // namespace kalvena::audio

@@ -93,6 +93,8 @@ void Recorder::writerMain() {
     std::lock_guard lock(mutex_);
     result_ = result;
     done_ = true;
+    // The engine keeps finished recorders for their status: not their buffers.
+    std::vector<std::int16_t>().swap(queue_);
     changed_.notify_all();
 }
 

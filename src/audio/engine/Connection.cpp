@@ -90,6 +90,7 @@ void Connection::decoderMain(std::string url) {
     StreamDecoder decoder(
         config_.outputRate,
         [this](const float* frames, std::size_t count) {
+            framesDecoded_ += count;
             return !abort_ && events_.onSound(frames, count, abort_);
         },
         abort_, listener);

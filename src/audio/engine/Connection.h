@@ -72,6 +72,8 @@ public:
     // The data came to its natural end: all of a body of announced length, or of a source that
     // told its duration, was decoded. A live stream never completes.
     bool completed() const;
+    // Whether any sound came out of it: a connection that ends without is not a station.
+    bool producedSound() const { return framesDecoded_ > 0; }
     StreamFormat format() const;
     const DownloadBuffer& buffer() const { return buffer_; }
 
@@ -98,6 +100,7 @@ private:
     std::atomic<bool> usesBuffer_{true};
     std::atomic<bool> ended_{false};
     std::atomic<long> headerBitRate_{0};
+    std::atomic<std::uint64_t> framesDecoded_{0};
 
     mutable std::mutex mutex_;
     std::condition_variable opened_;

@@ -11,6 +11,14 @@ namespace kalvena::audio {
 
 namespace {
 constexpr int kChannels = 2;
+// How often the supervisor looks at a dry output.
+constexpr auto kDryCheck = std::chrono::milliseconds(250);
+
+std::int64_t nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 } // namespace
 
 Stream::Stream(const StreamConfig& config, std::uint32_t flags, DownloadProc download,
@@ -46,6 +54,7 @@ void Stream::adopt(const std::shared_ptr<Connection>& connection) {
     {
         std::lock_guard lock(mutex_);
         previous = std::exchange(current_, connection);
+        adoptedAt_ = std::chrono::steady_clock::now();
         changed_.notify_all();
     }
     if (previous && previous != connection)
@@ -64,21 +73,56 @@ void Stream::startSupervisor(const std::string& url) {
     supervisor_ = std::thread([this, url] { superviseMain(url); });
 }
 
-void Stream::superviseMain(std::string url) {
+std::shared_ptr<Connection> Stream::waitForLoss(std::unique_lock<std::mutex>& lock, bool& dry) {
+    using namespace std::chrono;
+    const auto stall = milliseconds(config_.stallMs);
     for (;;) {
-        std::shared_ptr<Connection> ended;
+        if (stop_)
+            return nullptr;
+        if (current_ && current_->ended()) {
+            dry = false;
+            return current_;
+        }
+        // Dry counts from the later of the output running out and this connection starting,
+        // so that a new connection gets its time to fill the buffer.
+        const std::int64_t drySince = drySinceNs_;
+        const auto since = std::max(steady_clock::time_point(nanoseconds(drySince)), adoptedAt_);
+        if (current_ && drySince != 0 && playing_ && steady_clock::now() - since > stall) {
+            dry = true;
+            return current_;
+        }
+        changed_.wait_for(lock, kDryCheck);
+    }
+}
+
+void Stream::superviseMain(std::string url) {
+    using Clock = std::chrono::steady_clock;
+    int attempt = 0;
+    Clock::time_point lossBegan{};
+    for (;;) {
+        std::shared_ptr<Connection> lost;
+        bool dry = false;
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return stop_ || (current_ && current_->ended()); });
-            if (stop_)
+            lost = waitForLoss(lock, dry);
+            if (!lost)
                 return;
-            ended = current_;
         }
-        const bool completed = ended->completed();
-        ended->abort(); // a download still running behind a failed decoder goes too
+        lost->abort(); // a download still running behind a failed decoder goes too
         joinDropped();
-        AudioError why = AudioError::Protocol; // the connection broke off
-        if (completed || config_.retryTimeMs <= 0 || !reconnect(url, why)) {
+        const bool completed = !dry && lost->completed() && lost->producedSound();
+        // A connection that gave no sound does not start a new round of attempts: a source of
+        // junk or of nothing is not retried for ever.
+        if (lost->producedSound() || lossBegan == Clock::time_point{}) {
+            lossBegan = Clock::now();
+            attempt = 0;
+        }
+        AudioError why = dry ? AudioError::Timeout : AudioError::Protocol; // it broke off
+        if (!lost->producedSound() && lost->completed())
+            why = AudioError::NotAudio; // all of it arrived, and none of it was sound
+        const bool retry = !completed && why != AudioError::NotAudio && config_.retryTimeMs > 0;
+        if (!retry || !reconnect(url, why, attempt,
+                                 lossBegan + std::chrono::milliseconds(config_.retryTimeMs))) {
             endReason_ = completed ? AudioError::Ok : why;
             // Only now does the output see the end: until here it waited for more.
             pcm_.finish();
@@ -87,10 +131,10 @@ void Stream::superviseMain(std::string url) {
     }
 }
 
-bool Stream::reconnect(const std::string& url, AudioError& why) {
+bool Stream::reconnect(const std::string& url, AudioError& why, int& attempt,
+                       std::chrono::steady_clock::time_point giveUpAt) {
     using Clock = std::chrono::steady_clock;
-    const auto giveUpAt = Clock::now() + std::chrono::milliseconds(config_.retryTimeMs);
-    for (int attempt = 0;; ++attempt) {
+    for (;; ++attempt) {
         const auto wait = reconnectDelay(attempt, config_.retryUnitMs);
         if (Clock::now() + wait > giveUpAt)
             return false;
@@ -102,8 +146,10 @@ bool Stream::reconnect(const std::string& url, AudioError& why) {
         reportStatus(kReconnectingText);
         StreamOpener opener(*this);
         why = opener.open(url);
-        if (why == AudioError::Ok)
+        if (why == AudioError::Ok) {
+            ++attempt;
             return true;
+        }
         if (stop_ || opener.refusedForGood())
             return false;
         joinDropped();
@@ -247,6 +293,14 @@ void Stream::startPlaying() {
 void Stream::stopPlaying() {
     playing_ = false;
     stalled_ = false;
+    drySinceNs_ = 0;
+}
+
+void Stream::markDry(bool dry) {
+    if (!dry)
+        drySinceNs_ = 0;
+    else if (drySinceNs_ == 0)
+        drySinceNs_ = nowNs();
 }
 
 bool Stream::prebuffered() const {
@@ -268,6 +322,7 @@ Stream::Render Stream::render(float* mix, std::size_t frames) {
         // Once no more sound can come, what is left plays out.
         if (!prebuffered() && !pcm_.finished()) {
             stalled_ = true;
+            markDry(true);
             recent_.pushStereo(nullptr, 0, frames);
             return Render::Silent;
         }
@@ -281,6 +336,7 @@ Stream::Render Stream::render(float* mix, std::size_t frames) {
         mix[i] += scratch_[i];
     if (got == frames) {
         stalled_ = false;
+        markDry(false);
         return Render::Sound;
     }
     if (pcm_.drained()) {
@@ -291,6 +347,7 @@ Stream::Render Stream::render(float* mix, std::size_t frames) {
     }
     // Starved: wait until the network buffer has filled again, as at the start.
     stalled_ = true;
+    markDry(true);
     waitingForPrebuffer_ = true;
     return got > 0 ? Render::Sound : Render::Silent;
 }

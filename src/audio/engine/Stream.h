@@ -2,7 +2,9 @@
 // One stream: what the caller holds a handle to. Its sound, tags, syncs, recorders and playback
 // state live as long as the handle; its connections come and go under it. When the connection
 // it plays from ends, fails or stalls, the stream's supervisor reconnects to the address it was
-// opened with (a playlist read again) while the output waits, and the sound resumes.
+// opened with (a playlist read again) while the output waits, and the sound resumes. A stall is
+// judged by the sound: a connection whose bytes keep the output dry for the stall time (a
+// server trickling a byte at a time) is replaced like one that went silent.
 //
 // Ownership: shared. The engine's handle table, the mixer (while playing), the reaper (while
 // joining) and queued sync tasks hold references; the stream's own threads (its connections'
@@ -114,12 +116,19 @@ private:
     void onConnectionEnded() override;
 
     void superviseMain(std::string url);
-    // False when it gave up; `why` then holds the last attempt's error.
-    bool reconnect(const std::string& url, AudioError& why);
+    // The connection to replace, once the current one has ended or kept the output dry for the
+    // stall time; null when the stream is closed. Called with mutex_ held.
+    std::shared_ptr<Connection> waitForLoss(std::unique_lock<std::mutex>& lock, bool& dry);
+    // False when it gave up; `why` then holds the last attempt's error. Attempts continue the
+    // schedule from `attempt` and stop at giveUpAt.
+    bool reconnect(const std::string& url, AudioError& why, int& attempt,
+                   std::chrono::steady_clock::time_point giveUpAt);
     void reportStatus(const std::string& text);
     void joinDropped();
     std::shared_ptr<Connection> current() const;
     bool prebuffered() const;
+    // On the output thread: whether the output got all the sound it wanted.
+    void markDry(bool dry);
 
     const StreamConfig config_;
     const std::uint32_t flags_;
@@ -141,6 +150,7 @@ private:
     std::condition_variable changed_;
     std::vector<std::shared_ptr<Connection>> connections_; // all not yet joined
     std::shared_ptr<Connection> current_;
+    std::chrono::steady_clock::time_point adoptedAt_;
     std::thread supervisor_;
 
     std::mutex recordersMutex_;
@@ -152,6 +162,8 @@ private:
     std::atomic<bool> playing_{false};
     std::atomic<bool> stalled_{false};
     std::atomic<bool> ended_{false};
+    // Steady-clock ns since the output has been wanting sound it could not get; 0: it is not.
+    std::atomic<std::int64_t> drySinceNs_{0};
     bool waitingForPrebuffer_ = true;
     VolumeRamp ramp_;
     std::vector<float> scratch_;
