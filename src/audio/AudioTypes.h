@@ -103,7 +103,9 @@ using DownloadProc = std::function<void(const void* buffer, std::uint32_t length
 // Runs on the library's sync thread, never on a caller's thread, never while the library holds
 // a lock: it may call any function, freeStream of its own stream included. Inside a Meta,
 // OggChange, WmaChange or WmaMeta callback, reading that tag of the stream gives the text that
-// fired it, even when a newer one has arrived meanwhile: every change is seen once, in order.
+// fired it, even when a newer one has arrived meanwhile: changes are seen in order, each once;
+// changes that come faster than the callbacks run are skipped up to the newest, so that a
+// stream flooding titles never grows the library's memory.
 using SyncProc = std::function<void(SyncHandle sync, StreamHandle stream, std::uint32_t data)>;
 
 } // namespace kalvena::audio

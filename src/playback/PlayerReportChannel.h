@@ -6,11 +6,18 @@
 // safely, and once the channel is gone (the window is closing) a send does nothing. A send
 // never waits for the window, so a worker can never be stuck behind a closing window.
 //
-// Lock order: the sender's mutex is a leaf; it is held only while posting an event.
+// Bounded: a report that only says what is now (a title, a percentage, a name, a bit rate)
+// replaces one of the same kind and connection not yet received, so a station
+// flooding titles leaves at most one of each waiting. The window receives what is waiting at
+// most kDrainsPerSecond times a second, so a flood never keeps its thread from anything else.
+//
+// Lock order: the sender's mutex, then the channel's queue mutex; both leaves otherwise.
 
 #include "playback/PlayerReport.h"
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <deque>
 #include <memory>
 #include <mutex>
 
@@ -31,10 +38,14 @@ private:
 class PlayerReportChannel : public QObject {
     Q_OBJECT
 public:
+    static constexpr int kDrainsPerSecond = 25;
+
     explicit PlayerReportChannel(QObject* parent = nullptr);
     ~PlayerReportChannel() override;
 
     std::shared_ptr<PlayerReportSender> sender() const { return sender_; }
+    // Reports sent and not yet received.
+    std::size_t waiting() const;
 
 signals:
     // On the channel's thread.
@@ -43,7 +54,13 @@ signals:
 private:
     friend class PlayerReportSender;
     void post(const PlayerReport& report);
+    void drain();
+
     std::shared_ptr<PlayerReportSender> sender_;
+    mutable std::mutex queueMutex_;
+    std::deque<PlayerReport> queue_;
+    bool drainPending_ = false;
+    QElapsedTimer sinceDrain_; // the channel's thread only
 };
 
 } // namespace kalvena

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUuid>
+#include <unistd.h>
 
 using namespace kalvena;
 using Options = test::MainWindowFixture::Options;
@@ -51,6 +52,30 @@ QByteArray listOf(const QList<QPair<QString, QStringList>>& stations) {
         xml += QStringLiteral("</station>");
     }
     return (xml + QStringLiteral("</group></list>")).toUtf8();
+}
+
+// A "Vm...:" field of a process's status, in KiB; -1 when it cannot be read.
+qint64 processKiB(qint64 pid, const char* field) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// User and system CPU time a process has used so far, in seconds.
+double processCpuSeconds(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    // After the name: state is field 3 of the whole line, utime 14 and stime 15.
+    return fields.size() > 12
+               ? double(fields[11].toLongLong() + fields[12].toLongLong()) / sysconf(_SC_CLK_TCK)
+               : -1;
 }
 
 // This process's established TCP connections to that port on this machine.
@@ -401,6 +426,59 @@ private slots:
         QVERIFY(ui.tb_Mute->isChecked());
         ui.tb_Mute->trigger();
         QCOMPARE(ui.sb_Glos->value(), 33);
+    }
+
+    // Some 20 000 titles a second reach the library; the window gets the newest at most 25
+    // times a second, and still follows them.
+    void aTitleFloodReachesTheWindowAtItsOwnPace() {
+        Window w(listOf({{QStringLiteral("Powódź"), {faults(QStringLiteral("/flood.mp3"))}}}));
+        w.play(QStringLiteral("Powódź"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.codes().contains(INFO_PLAYING), 20000);
+        w.reports->clear();
+        QTest::qWait(3000);
+        const qsizetype titles = w.texts(INFO_SONG_TITLE).size();
+        QVERIFY2(titles >= 10 && titles <= 3 * PlayerReportChannel::kDrainsPerSecond + 5,
+                 qPrintable(QString::number(titles)));
+        QVERIFY(w.form().ui().l_NazwaPiosenki->text().startsWith(QStringLiteral("Flood ")));
+    }
+
+    // A station sending thousands of titles a second: the program's memory stays where it
+    // was, its CPU stays modest, and it still ends promptly when the session ends.
+    void aTitleFloodNeitherGrowsTheProgramNorDelaysItsEnd() {
+        test::TestEnvironment env;
+        test::FixtureInfo(QStringLiteral("pulse")).exportToEnvironment();
+        const QString flood = faults(QStringLiteral("/flood.mp3?metaint=1"));
+        QByteArray list = listOf({{QStringLiteral("Powódź"), {flood}}});
+        list.replace("</list>", "<default name=\"Powódź\"><url>" + flood.toUtf8() +
+                                    "</url></default></list>");
+        const QString path = env.home() + QStringLiteral("/lista.isr");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(list);
+        file.close();
+        test::MainWindowFixture::setString(QStringLiteral("Path"),
+                                           qEnvironmentVariable("KALVENA_PROGRAM"));
+        test::MainWindowFixture::setString(QStringLiteral("DefStatLst"), path);
+        test::MainWindowFixture::setInt(QStringLiteral("AutoPlay"), 1);
+        QProcess program;
+        program.setProcessEnvironment(env.processEnvironment());
+        program.start(qEnvironmentVariable("KALVENA_PROGRAM"), {});
+        QVERIFY(program.waitForStarted());
+        const qint64 pid = program.processId();
+        QTest::qWait(8000); // playing, the titles pouring in
+        const qint64 rssBefore = processKiB(pid, "VmRSS:");
+        const double cpuBefore = processCpuSeconds(pid);
+        QTest::qWait(20000);
+        const qint64 rssAfter = processKiB(pid, "VmRSS:");
+        const double cpu = processCpuSeconds(pid) - cpuBefore;
+        QCOMPARE(program.state(), QProcess::Running);
+        QVERIFY2(rssBefore > 0 && rssAfter - rssBefore < 20 * 1024,
+                 qPrintable(QStringLiteral("%1 -> %2 KiB").arg(rssBefore).arg(rssAfter)));
+        // Every title handled by the window took 4.3 s here (0.6 s now).
+        QVERIFY2(cpu < 3.0, qPrintable(QStringLiteral("%1 s of CPU in 20 s").arg(cpu)));
+        program.terminate();
+        QVERIFY2(program.waitForFinished(2000), "ended within 2 s of the close request");
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     }
 
     void closingDuringAConnectionEndsTheProgramPromptly() {

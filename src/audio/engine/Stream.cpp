@@ -353,19 +353,36 @@ Stream::Render Stream::render(float* mix, std::size_t frames) {
 }
 
 void Stream::fireSync(SyncType type, std::optional<TagType> tag, std::string value) {
-    auto syncs = syncs_.matching(type);
-    if (syncs.empty())
+    if (syncs_.matching(type).empty())
         return;
+    {
+        std::lock_guard lock(pendingMutex_);
+        PendingSync& pending = pendingSyncs_[type];
+        pending.tag = tag;
+        pending.value = std::move(value);
+        if (pending.queued)
+            return; // the task already queued delivers the newest text
+        pending.queued = true;
+    }
     std::weak_ptr<Stream> weak = weak_from_this();
-    syncThread_.post([weak, syncs = std::move(syncs), tag, value = std::move(value)] {
+    const bool posted = syncThread_.post([weak, type] {
         const auto self = weak.lock();
         if (!self)
             return;
-        const SyncTagContext context(self->handle(), tag.value_or(TagType::Meta),
-                                     tag ? &value : nullptr);
-        for (const auto& sync : syncs)
+        PendingSync pending;
+        {
+            std::lock_guard lock(self->pendingMutex_);
+            pending = std::exchange(self->pendingSyncs_[type], PendingSync{});
+        }
+        const SyncTagContext context(self->handle(), pending.tag.value_or(TagType::Meta),
+                                     pending.tag ? &pending.value : nullptr);
+        for (const auto& sync : self->syncs_.matching(type))
             self->gate_.run([&] { sync.proc(sync.handle, self->handle(), 0); });
     });
+    if (!posted) {
+        std::lock_guard lock(pendingMutex_);
+        pendingSyncs_[type].queued = false;
+    }
 }
 
 void Stream::runEndSyncs() {

@@ -14,7 +14,7 @@
 // Waits: the supervisor waits for the current connection to end, then between attempts; close()
 // wakes it and aborts every connection, recorder and wait at once.
 // Locks: mutex_ (connections, supervisor) and recordersMutex_ are taken one at a time, before
-// the leaf locks of the buffers, stores and recorders. render() runs under the mixer's lock,
+// the leaf locks of the buffers, stores, recorders and pendingMutex_ (syncs not yet run). render() runs under the mixer's lock,
 // which is taken before any of these. No callback runs under a lock: syncs go to the sync
 // thread, the download callback runs on a connection's download thread (status texts of
 // reconnection on the supervisor) through the callback gate.
@@ -34,6 +34,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -99,7 +100,9 @@ public:
     Render render(float* mix, std::size_t frames);
 
     // Queues the callbacks of every sync of that type on the sync thread; while they run,
-    // reading tag `tag` of this stream gives `value`, the text that fired them.
+    // reading tag `tag` of this stream gives `value`, the text that fired them. A change that
+    // comes before the callbacks of the previous one have started replaces it: a flood of
+    // titles costs one queued task, not one per title.
     void fireSync(SyncType type, std::optional<TagType> tag = std::nullopt, std::string value = {});
     // Runs the End syncs; called on the sync thread.
     void runEndSyncs();
@@ -152,6 +155,14 @@ private:
     std::shared_ptr<Connection> current_;
     std::chrono::steady_clock::time_point adoptedAt_;
     std::thread supervisor_;
+
+    struct PendingSync {
+        bool queued = false;
+        std::optional<TagType> tag;
+        std::string value;
+    };
+    std::mutex pendingMutex_; // a leaf
+    std::map<SyncType, PendingSync> pendingSyncs_;
 
     std::mutex recordersMutex_;
     std::vector<std::shared_ptr<Recorder>> recorders_;
