@@ -14,7 +14,8 @@ inline constexpr int WM_PLAYER_INFO = 1024 + 101;
 
 enum InfoCode : int {
     INFO_CONNECTING = 0,
-    INFO_CONNECT_FAILED = 1, // number: the audio library's error number
+    INFO_CONNECT_FAILED = 1, // number: the audio library's error number; text: the server's
+                             // last status line, if any
     INFO_BUFFERING = 2,      // number: percent filled
     INFO_STATION_NAME = 3,   // text
     INFO_BITRATE = 4,        // text

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <chrono>
+#include <mutex>
 #include <span>
 #include <utility>
 
@@ -216,10 +217,26 @@ void StreamPlayer::work(const std::shared_ptr<Connection>& c) {
         return;
     }
 
-    const DownloadProc status = [send](const void* buffer, std::uint32_t length) {
-        if (buffer && length == 0)
-            send(INFO_SERVER_STATUS, 0,
-                 StreamText::decode(std::string(static_cast<const char*>(buffer))));
+    // The last status line: a failure names the server's answer. Written on the download
+    // thread (or the library's supervisor), read by the worker and the end sync.
+    struct LastStatus {
+        std::mutex mutex;
+        QString line;
+    };
+    const auto lastStatus = std::make_shared<LastStatus>();
+    const auto statusLine = [lastStatus] {
+        std::lock_guard lock(lastStatus->mutex);
+        return lastStatus->line;
+    };
+    const DownloadProc status = [send, lastStatus](const void* buffer, std::uint32_t length) {
+        if (buffer && length == 0) {
+            const QString line = StreamText::decode(std::string(static_cast<const char*>(buffer)));
+            {
+                std::lock_guard lock(lastStatus->mutex);
+                lastStatus->line = line;
+            }
+            send(INFO_SERVER_STATUS, 0, line);
+        }
     };
     StreamHandle stream = 0;
     AudioError error = AudioError::Address;
@@ -237,7 +254,7 @@ void StreamPlayer::work(const std::shared_ptr<Connection>& c) {
     if (stopped())
         return;
     if (!stream) {
-        send(INFO_CONNECT_FAILED, static_cast<int>(error));
+        send(INFO_CONNECT_FAILED, static_cast<int>(error), statusLine());
         return;
     }
     engine_.setVolume(stream, float(qBound(0.0, c->record.StartVolume, 100.0) / 100.0));
@@ -300,12 +317,13 @@ void StreamPlayer::work(const std::shared_ptr<Connection>& c) {
         metadata->registerMetaSync();
     // A live stream ends only when the library has given up reconnecting: then it is a
     // failed connection, not a station that still seems to play. A file plays to its end.
-    engine_.setSync(stream, SyncType::End, 0, [send](SyncHandle, StreamHandle, std::uint32_t why) {
-        if (why == 0)
-            send(INFO_STREAM_ENDED);
-        else
-            send(INFO_CONNECT_FAILED, qint64(why));
-    });
+    engine_.setSync(stream, SyncType::End, 0,
+                    [send, statusLine](SyncHandle, StreamHandle, std::uint32_t why) {
+                        if (why == 0)
+                            send(INFO_STREAM_ENDED);
+                        else
+                            send(INFO_CONNECT_FAILED, qint64(why), statusLine());
+                    });
     engine_.play(stream, false);
     send(INFO_PLAYING);
 }

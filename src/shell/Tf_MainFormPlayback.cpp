@@ -4,6 +4,7 @@
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
+#include "playback/ConnectFailure.h"
 #include "playback/InitAudioEngine.h"
 #include "playback/PlayerReport.h"
 #include "playback/StreamPlayer.h"
@@ -305,10 +306,7 @@ void Tf_MainForm::WM_PLAYER_INFO_Handler(const PlayerReport& report) {
         // A stream that ended for good while recording has finished its file: say where.
         EndRecording();
         emit playbackChanged(false);
-        ShowBassError(this, *deps_.boxes,
-                      QStringLiteral("Nie mogę nawiązać połączenia z wybranym serwerem, nie mogę "
-                                     "odtworzyć strumienia. Sprawdź czy jesteś połączony z "
-                                     "internetem lub czy łącze nie jest przeciążone !!!"),
+        ShowBassError(this, *deps_.boxes, ConnectFailure::boxText(int(report.number), report.text),
                       int(report.number));
         break;
     case INFO_STREAM_ENDED:

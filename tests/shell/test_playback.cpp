@@ -333,6 +333,38 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(ownConnectionsTo(port), 0, 3000);
     }
 
+    // The failure box names the cause, so a network that is fine is not blamed.
+    void aFailedConnectionSaysWhy_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("a web page")
+            << faults(QStringLiteral("/page.html")) << int(audio::AudioError::NotAudio)
+            << QStringLiteral("nie ma strumienia radiowego");
+        QTest::newRow("a DASH manifest naming a local file")
+            << faults(QStringLiteral("/hostile/dash?secret=/etc/hostname"))
+            << int(audio::AudioError::NotAudio) << QStringLiteral("nie ma strumienia radiowego");
+        QTest::newRow("404") << faults(QStringLiteral("/status/404"))
+                             << int(audio::AudioError::HttpStatus)
+                             << QStringLiteral("(odpowiedź: 404 Fault)");
+        QTest::newRow("nobody listening") << deadAddress() << int(audio::AudioError::Connect)
+                                          << QStringLiteral("nie można połączyć się z serwerem");
+    }
+    void aFailedConnectionSaysWhy() {
+        QFETCH(QString, address);
+        QFETCH(int, code);
+        QFETCH(QString, cause);
+        Window w(listOf({{QStringLiteral("Zła"), {address}}}));
+        w.play(QStringLiteral("Zła"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.codes().contains(INFO_CONNECT_FAILED), 30000);
+        QTRY_COMPARE(w.f.boxes.boxes.size(), 1);
+        const QString text = w.f.boxes.boxes[0].text;
+        QVERIFY2(text.startsWith(QStringLiteral("Nie mogę nawiązać połączenia")) &&
+                     text.contains(cause) &&
+                     text.endsWith(QStringLiteral("(Kod błędu: %1)").arg(code)),
+                 qPrintable(text));
+    }
+
     void windows1250AndUtf8TitlesShowTheSameLetters() {
         Window w(listOf(
             {{QStringLiteral("CP"), {faults(QStringLiteral("/icy-cp1250.mp3?metaint=4096"))}}}));
@@ -449,8 +481,8 @@ private slots:
         test::FixtureInfo(QStringLiteral("pulse")).exportToEnvironment();
         const QString flood = faults(QStringLiteral("/flood.mp3?metaint=1"));
         QByteArray list = listOf({{QStringLiteral("Powódź"), {flood}}});
-        list.replace("</list>", "<default name=\"Powódź\"><url>" + flood.toUtf8() +
-                                    "</url></default></list>");
+        list.replace("</list>",
+                     "<default name=\"Powódź\"><url>" + flood.toUtf8() + "</url></default></list>");
         const QString path = env.home() + QStringLiteral("/lista.isr");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
