@@ -163,7 +163,8 @@ def check_package_file(deb, version):
           f"its version is the build's, {version} (project() in CMakeLists.txt)", fields)
     depends = [d.strip().split(" ")[0] for d in info.get("Depends", "").split(",")]
     check("lame" in depends, "it depends on lame, which records MP3", info.get("Depends", ""))
-    check({"libc6", "libqt6widgets6", "libavcodec59", "libsdl2-2.0-0"} <= set(depends),
+    linked = ["libc6", "libqt6widgets", "libavcodec", "libsdl2", "libcurl"]
+    check(all(any(d.startswith(lib) for d in depends) for lib in linked),
           "its library dependencies come from the binary (shlibdeps)", info.get("Depends", ""))
 
 
