@@ -159,6 +159,8 @@ TF_About::TF_About(OnlineServices& services, AboutDependencies deps, QWidget* pa
     a_l_1 = named(new QLabel(this), "a_l_1");
     l_Version = named(new QLabel(this), "l_Version");
     l_Version->setFont(bold);
+    l_BuildKind = named(new QLabel(BuildKindText(deps_.buildKind), this), "l_BuildKind");
+    l_BuildKind->setToolTip(BuildKindHint(deps_.buildKind));
     a_l_2 = named(new QLabel(QStringLiteral("E-mail:"), this), "a_l_2");
     a_l_3 = named(new ClickableLabel(kMakerEmail, this), "a_l_3");
     a_l_4 = named(new QLabel(QStringLiteral("Skype:"), this), "a_l_4");
@@ -249,7 +251,7 @@ void TF_About::FormShow() {
     OwnVersion_ = FileVersionText();
     connectedAtShow_ = Connected(WebAddress::UpdateInfo);
     if (connectedAtShow_) {
-        if (!services_.Update().VersionFetched())
+        if (ChecksForUpdates(deps_.buildKind) && !services_.Update().VersionFetched())
             services_.FetchVersionInfo();
         if (!services_.News().FeedFetched())
             services_.FetchNewsFeed();
@@ -267,7 +269,8 @@ void TF_About::FormShow() {
 
 void TF_About::ShowUpdateButton() {
     const UpdateInfo& update = services_.Update();
-    sb_DownUpdate->setVisible(update.IsNewerVersion(OwnVersion_) &&
+    sb_DownUpdate->setVisible(ChecksForUpdates(deps_.buildKind) &&
+                              update.IsNewerVersion(OwnVersion_) &&
                               !update.UpdateDownloadUrl().isEmpty());
 }
 
@@ -296,7 +299,8 @@ void TF_About::TakeUpdateFile() {
 }
 
 void TF_About::LayOut() {
-    for (QLabel* l : {a_l_1, l_Version, a_l_2, a_l_4, a_l_6, a_l_8, a_l_10, secretLabel})
+    for (QLabel* l :
+         {a_l_1, l_Version, l_BuildKind, a_l_2, a_l_4, a_l_6, a_l_8, a_l_10, secretLabel})
         l->adjustSize();
     for (QLabel* l : {a_l_3, a_l_5, a_l_7, a_l_9, l_SzukamPracy})
         l->adjustSize();
@@ -333,6 +337,8 @@ void TF_About::LayOut() {
     img_FB->move(right(img_Money) + 4, imgGL->y());
 
     l_Version->move(right(P) - 20 - l_Version->width(), bottom(P));
+    // The kind of build under the version, on the e-mail's row.
+    l_BuildKind->move(right(P) - 20 - l_BuildKind->width(), a_l_2->y());
     l_SzukamPracy->move(right(P) - l_SzukamPracy->width(), a_l_10->y());
     l_SzukamPracy2->setGeometry(l_SzukamPracy->geometry());
     l_SzukamPracy2->raise();

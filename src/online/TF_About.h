@@ -2,13 +2,14 @@
 // The About window: the program's version, the maker's line with the years, the contact
 // links, help, the download button when a newer version is on offer, and the hidden
 // function that restores the maker's station list. Created once and kept for the whole
-// run; showing it starts the update check and the first fetch of the programme news when
-// the computer is connected. Its controls are laid out anew on every showing, from the
-// sizes their texts take in the window's font.
+// run; showing it starts the update check (not in a distribution's build, see BuildKind.h)
+// and the first fetch of the programme news when the computer is connected. Its controls
+// are laid out anew on every showing, from the sizes their texts take in the window's font.
 //
 // Main thread only. The window only reads and starts the shared online state; it never
 // waits for a download.
 
+#include "online/BuildKind.h"
 #include "online/WebAddresses.h"
 
 #include <QDate>
@@ -46,6 +47,9 @@ struct AboutDependencies {
     std::function<void()> restartProgram;
     // The application's title, for the e-mail's body.
     QString applicationTitle;
+    // A distribution's copy never fetches the update file nor offers a download; the window
+    // names the kind under the version.
+    BuildKind buildKind = kThisBuildKind;
 };
 
 class TF_About : public QWidget {
@@ -60,6 +64,7 @@ public:
     QLabel* img_About;
     QLabel* a_l_1;
     QLabel* l_Version;
+    QLabel* l_BuildKind;
     QLabel* a_l_2;
     ClickableLabel* a_l_3;
     QLabel* a_l_4;

@@ -63,8 +63,8 @@ WebAddress siteOf(SongSearch::Site site) {
 
 } // namespace
 
-MainFormOnline::MainFormOnline(Tf_MainForm& form)
-    : form_(form), services_(std::make_unique<OnlineServices>()) {
+MainFormOnline::MainFormOnline(Tf_MainForm& form, BuildKind kind)
+    : form_(form), kind_(kind), services_(std::make_unique<OnlineServices>()) {
     Tf_MainFormUi& ui = form_.ui();
     ui.InternetowaMapaPolski1->setToolTip(WebAddressOf(WebAddress::RadioMap));
     ui.Znajdutwrjakileciawradiu1->setToolTip(WebAddressOf(WebAddress::SongFinder));
@@ -98,6 +98,7 @@ MainFormOnline::MainFormOnline(Tf_MainForm& form)
         RestartProgram();
     };
     about.applicationTitle = kApplicationTitle;
+    about.buildKind = kind_;
     about_ = std::make_unique<TF_About>(*services_, std::move(about));
     connect(about_.get(), &TF_About::closed, this, [this] { form_.setEnabled(true); });
 }
@@ -108,10 +109,13 @@ MainFormOnline::~MainFormOnline() {
 
 void MainFormOnline::CheckForUpdate() {
     form_.ui().tmr_CheckForUpdate->stop();
-    services_->DownloadVersionInfo();
+    if (ChecksForUpdates())
+        services_->DownloadVersionInfo();
 }
 
 void MainFormOnline::UpdateReady() {
+    if (!ChecksForUpdates())
+        return;
     services_->ReadVersionInfo();
     if (!services_->Update().IsNewerVersion(FileVersionText()))
         return;

@@ -1,10 +1,12 @@
 #pragma once
 // What the main window keeps for its online services: the run's online state and the About
 // window (created with the main window and kept for the whole run). The timed update check
-// reports through the window's report channel, like every other background job.
+// reports through the window's report channel, like every other background job; a
+// distribution's build has none (BuildKind.h).
 //
 // Main thread only. Destroyed before the rest of the window.
 
+#include "online/BuildKind.h"
 #include "online/SongSearch.h"
 #include "online/WebAddresses.h"
 
@@ -25,13 +27,15 @@ class Tf_MainForm;
 class MainFormOnline : public QObject {
     Q_OBJECT
 public:
-    explicit MainFormOnline(Tf_MainForm& form);
+    MainFormOnline(Tf_MainForm& form, BuildKind kind);
     ~MainFormOnline() override;
 
     // The window's report INFO_UPDATE_READY: the timed check's download has ended, well or
     // not. Reads the update file and offers a newer version.
     void UpdateReady();
 
+    // Whether the timed update check runs in this copy.
+    bool ChecksForUpdates() const { return kalvena::ChecksForUpdates(kind_); }
     void CheckForUpdate();
     void RotateNews();
     void StatusBarClick(int panel);
@@ -56,6 +60,7 @@ private:
     void RestartProgram();
 
     Tf_MainForm& form_;
+    BuildKind kind_;
     std::unique_ptr<OnlineServices> services_;
     std::unique_ptr<TF_About> about_;
     bool tickWaitsForFeed_ = false;

@@ -90,7 +90,7 @@ Tf_MainForm::Tf_MainForm(MainFormDependencies deps, QWidget* parent)
     tray_->setPopupMenu(ui_.PopupTryMenu);
     downloader_ = new Downloader(this);
     ConnectCommandMap();
-    online_ = std::make_unique<MainFormOnline>(*this);
+    online_ = std::make_unique<MainFormOnline>(*this, deps_.buildKind);
     ui_.tmr_Render->start();
 
     // FormCreate
@@ -289,7 +289,8 @@ void Tf_MainForm::FinishFirstShow() {
     opcje_->setFirstShowPending(false);
     if (!opcje_->ShowList())
         FitHeightToContent();
-    ui_.tmr_CheckForUpdate->start();
+    if (online_->ChecksForUpdates())
+        ui_.tmr_CheckForUpdate->start();
     ui_.tmr_Reklama->start();
     emit firstShowFinished();
 }

@@ -6,6 +6,7 @@
 // Main thread only.
 
 #include "audio/AudioTypes.h"
+#include "online/BuildKind.h"
 #include "shell/Tf_MainFormUi.h"
 #include "stations/TStacja.h"
 
@@ -52,6 +53,8 @@ struct MainFormDependencies {
     std::function<bool(const QUrl&)> openUrl;
     // The sound output; empty: the system's default device.
     std::function<std::unique_ptr<audio::AudioSink>()> makeSink;
+    // Standalone copies check for updates; a distribution's build leaves that to the system.
+    BuildKind buildKind = kThisBuildKind;
 };
 
 class Tf_MainForm : public QWidget {

@@ -1,5 +1,9 @@
 // The program as users get it: installed to a prefix, started on an X server with an empty
 // home, a session bus, the PulseAudio null sink and the loopback icecast.
+//
+// By default the test installs the build (KALVENA_BUILD_DIR) to a temporary prefix with
+// cmake --install. With KALVENA_INSTALLED_PREFIX set (/usr, by tests/package/check_package.py
+// once the Debian package is installed) it checks the copy already installed there instead.
 #include "FixtureInfo.h"
 #include "MonitorCapture.h"
 #include "TestEnvironment.h"
@@ -13,6 +17,7 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -23,6 +28,19 @@ using namespace kalvena;
 namespace {
 
 const QString kKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Velmoor\\Kalvena");
+
+// What an install puts in its standard places (the PNG icons come in more sizes).
+const char* const kInstalledFiles[] = {
+    "bin/kalvena",
+    "share/applications/kalvena.desktop",
+    "share/mime/packages/kalvena-isr.xml",
+    "share/metainfo/pl.velmoor.kalvena.metainfo.xml",
+    "share/kalvena/help/kalvena.html",
+    "share/icons/hicolor/scalable/apps/kalvena.svg",
+    "share/icons/hicolor/48x48/apps/kalvena.png",
+    "share/icons/hicolor/256x256/apps/kalvena.png",
+    "share/icons/hicolor/32x32/mimetypes/application-x-kalvena-isr.png",
+};
 
 QString run(const QString& program, const QStringList& args, const QProcessEnvironment& env,
             int* exitCode = nullptr, int timeoutMs = 60000) {
@@ -44,14 +62,19 @@ private slots:
     void initTestCase() {
         test::FixtureInfo(QStringLiteral("pulse")).exportToEnvironment();
         env_ = std::make_unique<test::TestEnvironment>();
-        prefix_ = env_->root() + QStringLiteral("/prefix");
-        int code = 0;
-        const QString log =
-            run(QStringLiteral("cmake"),
-                {QStringLiteral("--install"), qEnvironmentVariable("KALVENA_BUILD_DIR"),
-                 QStringLiteral("--prefix"), prefix_},
-                QProcessEnvironment::systemEnvironment(), &code);
-        QVERIFY2(code == 0, qPrintable(log));
+        prefix_ = qEnvironmentVariable("KALVENA_INSTALLED_PREFIX");
+        if (!prefix_.isEmpty()) {
+            qInfo("Checking the copy installed in %s", qPrintable(prefix_));
+        } else {
+            prefix_ = env_->root() + QStringLiteral("/prefix");
+            int code = 0;
+            const QString log =
+                run(QStringLiteral("cmake"),
+                    {QStringLiteral("--install"), qEnvironmentVariable("KALVENA_BUILD_DIR"),
+                     QStringLiteral("--prefix"), prefix_},
+                    QProcessEnvironment::systemEnvironment(), &code);
+            QVERIFY2(code == 0, qPrintable(log));
+        }
 
         xvfb_.setProcessChannelMode(QProcess::SeparateChannels);
         xvfb_.start(QStringLiteral("Xvfb"),
@@ -82,18 +105,18 @@ private slots:
     }
 
     void installsEverythingInItsStandardPlace() {
-        for (const char* file :
-             {"bin/kalvena", "share/applications/kalvena.desktop",
-              "share/mime/packages/kalvena-isr.xml",
-              "share/metainfo/pl.velmoor.kalvena.metainfo.xml", "share/kalvena/help/kalvena.html",
-              "share/icons/hicolor/scalable/apps/kalvena.svg",
-              "share/icons/hicolor/48x48/apps/kalvena.png",
-              "share/icons/hicolor/256x256/apps/kalvena.png",
-              "share/icons/hicolor/32x32/mimetypes/application-x-kalvena-isr.png"})
-            QVERIFY2(QFile::exists(prefix_ + u'/' + QString::fromLatin1(file)), file);
+        // The AppStream check reads a tree of this program's files alone, copied out of the
+        // prefix: in /usr every other package's metadata would count too.
+        const QString tree = env_->root() + QStringLiteral("/appstream-tree");
+        for (const char* name : kInstalledFiles) {
+            const QString file = QString::fromLatin1(name);
+            QVERIFY2(QFile::exists(prefix_ + u'/' + file), name);
+            QVERIFY(QDir().mkpath(QFileInfo(tree + u'/' + file).path()));
+            QVERIFY(QFile::copy(prefix_ + u'/' + file, tree + u'/' + file));
+        }
         int code = 0;
         QString log = run(QStringLiteral("appstreamcli"),
-                          {QStringLiteral("validate-tree"), QStringLiteral("--no-net"), prefix_},
+                          {QStringLiteral("validate-tree"), QStringLiteral("--no-net"), tree},
                           QProcessEnvironment::systemEnvironment(), &code);
         QVERIFY2(code == 0, qPrintable(log));
         log = run(QStringLiteral("desktop-file-validate"),

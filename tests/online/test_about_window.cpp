@@ -1,5 +1,6 @@
 // The About window on its own: its layout, the year, the job labels, the update button,
-// help, Escape, the contact links and the hidden function, against a server on loopback.
+// the kind of build (a distribution's build never checks for updates), help, Escape, the
+// contact links and the hidden function, against a server on loopback.
 #include "LocalHttpServer.h"
 #include "TestEnvironment.h"
 #include "online/AccessPhrase.h"
@@ -34,7 +35,7 @@ int bottomOf(const QWidget* w) {
 
 // One About window with its online state, the server it talks to and what it opened.
 struct Bench {
-    explicit Bench(bool online = true) : reachable(online) {
+    explicit Bench(bool online = true, BuildKind kind = BuildKind::Standalone) : reachable(online) {
         server.serve("/version.ini", {200, "text/plain", QByteArray()});
         server.serve("/rss.xml", {404, "text/plain", "nie ma"});
         setAddress(QStringLiteral("UpdateInfo"), server.url("/version.ini"));
@@ -65,6 +66,7 @@ struct Bench {
             ++restarts;
         };
         deps.applicationTitle = QStringLiteral("Kalvena - Internetowe radio na Twoim komputerze");
+        deps.buildKind = kind;
         about = std::make_unique<TF_About>(*services, std::move(deps));
     }
     static void setAddress(const QString& name, const QString& url) {
@@ -136,6 +138,9 @@ private slots:
         QCOMPARE(a.img_FB->pos(), QPoint(rightOf(a.img_Money) + 4, a.a_l_10->y() - 2));
         QCOMPARE(a.l_Version->y(), bottomOf(P));
         QCOMPARE(rightOf(a.l_Version), rightOf(P) - 20);
+        QCOMPARE(a.l_BuildKind->y(), a.a_l_2->y()); // under the version
+        QCOMPARE(rightOf(a.l_BuildKind), rightOf(P) - 20);
+        QCOMPARE(a.l_BuildKind->size(), a.l_BuildKind->sizeHint());
         QCOMPARE(a.l_SzukamPracy->y(), a.a_l_10->y());
         QCOMPARE(rightOf(a.l_SzukamPracy), rightOf(P));
         QCOMPARE(a.l_SzukamPracy2->geometry(), a.l_SzukamPracy->geometry());
@@ -165,6 +170,65 @@ private slots:
         QCOMPARE(b.about->a_l_1->text(), TF_About::kMakerLine + QStringLiteral("2032"));
         QCOMPARE(b.about->l_Version->text(), QStringLiteral("v ") + FileVersionText());
         QCOMPARE(b.about->windowTitle(), QStringLiteral("O programie ..."));
+    }
+
+    void saysWhichKindOfBuildItIs_data() {
+        QTest::addColumn<bool>("distribution");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("standalone") << false << "Wersja samodzielna"
+                                    << "Program sam sprawdza, czy jest dostępna nowa wersja";
+        QTest::newRow("distribution") << true << "Wersja z pakietu dystrybucji"
+                                      << "Nowe wersje instaluje menedżer pakietów systemu";
+    }
+    void saysWhichKindOfBuildItIs() {
+        QFETCH(bool, distribution);
+        QFETCH(QString, text);
+        QFETCH(QString, hint);
+        Bench b(false, distribution ? BuildKind::Distribution : BuildKind::Standalone);
+        b.about->ShowAbout();
+        TF_About& a = *b.about;
+        QVERIFY(QTest::qWaitForWindowExposed(&a));
+        QVERIFY(a.l_BuildKind->isVisible());
+        QCOMPARE(a.l_BuildKind->text(), text);
+        QCOMPARE(a.l_BuildKind->toolTip(), hint);
+        QCOMPARE(a.l_Version->text(), QStringLiteral("v ") + FileVersionText());
+        // In the window's own font the line stands clear of the e-mail link beside it.
+        QVERIFY(!a.l_BuildKind->geometry().intersects(a.a_l_3->geometry()));
+        QVERIFY(a.l_BuildKind->geometry().intersects(QRect(0, 0, a.width(), a.height())));
+        // This build's own kind is the default.
+        QCOMPARE(AboutDependencies{}.buildKind, kThisBuildKind);
+    }
+
+    void distributionBuildNeverChecksForUpdates() {
+        Bench b(true, BuildKind::Distribution);
+        b.offer("[Kalvena]\nversion=99.0.0.0\nurl=https://velmoor.example/setup.exe\n"
+                "[dane]\nOSHomePage=https://home.example/\n");
+        b.server.serve("/rss.xml", {200, "application/rss+xml", QByteArray()});
+        QSignalSpy news(b.services.get(), &OnlineServices::newsFeedFetched);
+        b.about->ShowAbout();
+        // Connected: the programme news is fetched as in any copy, the update file is not.
+        QVERIFY(news.wait(10000));
+        QTest::qWait(100);
+        TF_About& a = *b.about;
+        QCOMPARE(b.server.requestCount("/rss.xml"), 1);
+        QCOMPARE(b.server.requestCount("/version.ini"), 0);
+        QVERIFY(!b.services->Update().VersionFetched());
+        QVERIFY(!a.sb_DownUpdate->isVisible());
+        QVERIFY(!a.l_SzukamPracy->isVisible());
+        // The maker's page is still a click away.
+        QTest::mouseClick(a.a_l_9, Qt::LeftButton);
+        QCOMPARE(b.opened, QList<QUrl>{QUrl(WebAddressOf(WebAddress::HomePage))});
+        // Even an update file read on another path offers nothing.
+        b.services->FetchVersionInfo();
+        QSignalSpy read(b.services.get(), &OnlineServices::versionInfoRead);
+        QVERIFY(read.wait(10000));
+        QVERIFY(b.services->Update().IsNewerVersion(FileVersionText()));
+        QVERIFY(!a.sb_DownUpdate->isVisible());
+        a.close();
+        a.ShowAbout();
+        QVERIFY(!a.sb_DownUpdate->isVisible());
+        QCOMPARE(b.server.requestCount("/version.ini"), 1); // only the call above
     }
 
     void jobLabelsFollowTheDocumentLink_data() {

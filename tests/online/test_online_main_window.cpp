@@ -1,11 +1,13 @@
 // The main window's online handlers on the real window: song searches, the link menu,
-// the programme link, the news in the status bar, the timed update check and the About
-// window's effect on the main window. What would be opened is recorded by the fixture.
+// the programme link, the news in the status bar, the timed update check (none in a
+// distribution's build) and the About window's effect on the main window. What would be
+// opened is recorded by the fixture.
 #include "LocalHttpServer.h"
 #include "MainWindowFixture.h"
 #include "online/OnlineServices.h"
 #include "online/TF_About.h"
 #include "online/WebAddresses.h"
+#include "playback/PlayerReport.h"
 #include "presentation/ClickableLabel.h"
 #include "presentation/StatusBarWidget.h"
 #include "settings/U_WspolneFunkcje.h"
@@ -356,6 +358,46 @@ private slots:
         QCOMPARE(server.requestCount("/version.ini"), 1);
     }
 
+    void distributionBuildHasNoTimedUpdateCheck() {
+        Fixture f;
+        test::LocalHttpServer server;
+        server.serve(
+            "/version.ini",
+            {200, "text/plain",
+             "[Kalvena]\r\nversion=99.0.0.0\r\nurl=https://velmoor.example/setup.exe\r\n"});
+        setAddress("UpdateInfo", server.url("/version.ini"));
+        setAddress("NewsFeed", server.url("/rss.xml"));
+        Fixture::Options options;
+        options.buildKind = BuildKind::Distribution;
+        Tf_MainForm& form = f.create(options);
+        QVERIFY(f.showAndSettle());
+        QVERIFY(!form.ui().tmr_CheckForUpdate->isActive());
+        // Even the timer's handler and the check's report do nothing in this kind of build.
+        form.tmr_CheckForUpdateTimer();
+        PlayerReport report;
+        report.code = INFO_UPDATE_READY;
+        form.WM_PLAYER_INFO_Handler(report);
+        QTest::qWait(200);
+        QCOMPARE(server.requestCount("/version.ini"), 0);
+        QVERIFY(f.boxes.boxes.isEmpty());
+
+        // The About window names the kind and offers no download.
+        form.ui().tb_Oprog->trigger();
+        TF_About* about = aboutWindow();
+        QVERIFY(about && about->isVisible());
+        QCOMPARE(about->l_BuildKind->text(), QStringLiteral("Wersja z pakietu dystrybucji"));
+        QVERIFY(!about->sb_DownUpdate->isVisible());
+        QTest::qWait(200);
+        QCOMPARE(server.requestCount("/version.ini"), 0);
+        QTest::keyClick(about, Qt::Key_Escape);
+
+        // The maker's page stays in the menu.
+        QVERIFY(form.ui().StronaWWWprogramu1->isVisible());
+        QVERIFY(form.ui().StronaWWWprogramu1->isEnabled());
+        form.ui().StronaWWWprogramu1->trigger();
+        QCOMPARE(f.opened, QList<QUrl>{QUrl(WebAddressOf(WebAddress::ProgramPage))});
+    }
+
     void aboutWindowDisablesTheMainWindowUntilItCloses() {
         Fixture f;
         Tf_MainForm& form = f.create();
@@ -363,6 +405,7 @@ private slots:
         QVERIFY(form.ui().tmr_CheckForUpdate->isActive());
         TF_About* about = aboutWindow();
         QVERIFY(about && !about->isVisible());
+        QCOMPARE(about->l_BuildKind->text(), QStringLiteral("Wersja samodzielna"));
         for (QAction* opener : {form.ui().tb_Oprog, form.ui().Oprogramie1}) {
             opener->trigger();
             QVERIFY(about->isVisible());

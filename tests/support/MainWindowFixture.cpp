@@ -19,6 +19,7 @@ Tf_MainForm& MainWindowFixture::create(const Options& options) {
     deps.files = &files;
     deps.arguments = options.arguments;
     deps.desktopHasTray = options.tray;
+    deps.buildKind = options.buildKind;
     const bool online = options.online;
     deps.isReachable = [online](const QUrl& url) {
         return online || url.host() == QStringLiteral("127.0.0.1");

@@ -23,6 +23,7 @@ public:
         bool firstShowLater = true; // keep the first showing's work for show()
         bool noAudioDevice = false; // the output refuses to open
         bool realOutput = false;    // the system's default device instead of a null one
+        BuildKind buildKind = BuildKind::Standalone; // whatever kind the build is
     };
 
     MainWindowFixture() = default;
