@@ -493,7 +493,12 @@ private slots:
         test::MainWindowFixture::setString(QStringLiteral("DefStatLst"), path);
         test::MainWindowFixture::setInt(QStringLiteral("AutoPlay"), 1);
         QProcess program;
-        program.setProcessEnvironment(env.processEnvironment());
+        QProcessEnvironment processEnv = env.processEnvironment();
+        // AddressSanitizer holds freed memory back (256 MB by default): that is not growth.
+        processEnv.insert(QStringLiteral("ASAN_OPTIONS"),
+                          qEnvironmentVariable("ASAN_OPTIONS") +
+                              QStringLiteral(":quarantine_size_mb=4"));
+        program.setProcessEnvironment(processEnv);
         program.start(qEnvironmentVariable("KALVENA_PROGRAM"), {});
         QVERIFY(program.waitForStarted());
         const qint64 pid = program.processId();
