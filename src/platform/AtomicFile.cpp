@@ -162,7 +162,8 @@ bool write(const QString& path, const QByteArray& bytes, QString* error, Failure
             return abandon(Failure::Write, n < 0 ? systemError() : QStringLiteral("short write"));
         written += n;
     }
-    if (::fsync(fd) != 0)
+    // The data and the size, which is all a rename needs to find on the disk after a crash.
+    if (::fdatasync(fd) != 0)
         return abandon(Failure::Write, systemError());
     if (::rename(nativeTemp.constData(), nativeTarget.constData()) != 0)
         return abandon(Failure::Replace, systemError());
