@@ -52,12 +52,11 @@ int main(int argc, char** argv) {
         return 1;
     const QByteArray plain = file.readAll();
     file.close();
-    const QByteArray hostile =
-        plain + "\"Junk\"=\"" + QByteArray(3 * 1024 * 1024, 'x') + "\"\n";
+    const QByteArray hostile = plain + "\"Junk\"=\"" + QByteArray(3 * 1024 * 1024, 'x') + "\"\n";
 
     std::printf("| Settings file | Load (every setting), ms | Save, ms |\n|---|---|---|\n");
-    for (const auto& [name, bytes] : {std::pair{"as the program writes it", plain},
-                                      std::pair{"with one 3 MB line", hostile}}) {
+    for (const auto& [name, bytes] :
+         {std::pair{"as the program writes it", plain}, std::pair{"with one 3 MB line", hostile}}) {
         const auto reset = [&path, &bytes = bytes] {
             QFile f(path);
             if (f.open(QIODevice::WriteOnly))
@@ -71,12 +70,13 @@ int main(int argc, char** argv) {
         TOpcje t;
         t.Load();
         // As closing the window does: a new position and height, then every setting.
-        const double save = medianMs([] {}, [&t] {
-            t.setX(t.X() + 1);
-            t.setY(t.Y() + 1);
-            t.setHeight(t.Height() + 1);
-            t.Save();
-        });
+        const double save = medianMs([] {},
+                                     [&t] {
+                                         t.setX(t.X() + 1);
+                                         t.setY(t.Y() + 1);
+                                         t.setHeight(t.Height() + 1);
+                                         t.Save();
+                                     });
         std::printf("| %s (%lld bytes) | %.1f | %.1f |\n", name, qlonglong(bytes.size()), load,
                     save);
     }
