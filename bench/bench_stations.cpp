@@ -126,6 +126,13 @@ void measureRefusals() {
         {"50 MB of random bytes", junk(50 * 1024 * 1024)},
         {"100 000 nested elements", "<list>" + QByteArray("<a>").repeated(100000) +
                                         QByteArray("</a>").repeated(100000) + "</list>"},
+        {"a group name of 10 MB",
+         "<list><group description=\"" + QByteArray(10 * 1024 * 1024, 'x') +
+             "\"><station def_url=\"http://a\" name=\"A\"/></group></list>"},
+        {"an address of 10 MB", "<list><group description=\"G\"><station def_url=\"http://a\" "
+                                "name=\"A\"><url>" +
+                                    QByteArray(10 * 1024 * 1024, 'x') +
+                                    "</url></station></group></list>"},
     };
     std::printf("\n| Refused file | Load until refused, ms |\n|---|---|\n");
     for (const auto& [name, bytes] : files) {

@@ -1,6 +1,7 @@
 #include "platform/QtMessageBoxes.h"
 
 #include <QMessageBox>
+#include <cstdio>
 
 namespace kalvena {
 
@@ -24,12 +25,21 @@ QMessageBox::Icon toQt(MessageBoxes::Icon icon) {
 }
 } // namespace
 
+void QtMessageBoxes::logBox(const QString& caption, const QString& text) {
+    QString line = text;
+    line.replace(u'\r', u' ').replace(u'\n', u' ');
+    std::fprintf(stderr, "kalvena: box \"%s\": %s\n", caption.toUtf8().constData(),
+                 line.toUtf8().constData());
+}
+
 void QtMessageBoxes::show(QWidget* owner, const QString& caption, const QString& text, Icon icon) {
+    logBox(captionOrDefault(caption), text);
     QMessageBox box(toQt(icon), captionOrDefault(caption), text, QMessageBox::Ok, owner);
     box.exec();
 }
 
 bool QtMessageBoxes::ask(QWidget* owner, const QString& caption, const QString& text, Icon icon) {
+    logBox(captionOrDefault(caption), text);
     QMessageBox box(toQt(icon), captionOrDefault(caption), text, QMessageBox::Yes | QMessageBox::No,
                     owner);
     box.setDefaultButton(QMessageBox::Yes);

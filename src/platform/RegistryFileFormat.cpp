@@ -1,6 +1,7 @@
 #include "platform/RegistryFileFormat.h"
 
 #include <QStringList>
+#include <utility>
 
 namespace kalvena::RegistryFileFormat {
 
@@ -83,25 +84,48 @@ std::optional<RegValue> parseData(const QString& data) {
     return RegValue{RegType::Other, 0, data};
 }
 
-// Registry exports continue long hex lines with a trailing backslash.
-QStringList logicalLines(const QString& text) {
-    QStringList out;
-    QString pending;
-    for (QString line : text.split(u'\n')) {
+struct LogicalLine {
+    QString text;         // the whole line, or its first kMaxLineLength characters
+    bool tooLong = false; // longer than kMaxLineLength: not read
+};
+
+// Registry exports continue long hex lines with a trailing backslash. A line is not grown
+// past the limit, so a hostile file costs one pass over its bytes, not a copy per piece.
+QList<LogicalLine> logicalLines(const QString& text) {
+    QList<LogicalLine> out;
+    LogicalLine pending;
+    const auto add = [](LogicalLine& line, QStringView piece) {
+        if (line.tooLong)
+            return;
+        if (line.text.size() + piece.size() > kMaxLineLength) {
+            line.text += piece.left(kMaxLineLength - line.text.size());
+            line.tooLong = true;
+        } else {
+            line.text += piece;
+        }
+    };
+    for (QStringView line : QStringView(text).tokenize(u'\n')) {
         if (line.endsWith(u'\r'))
             line.chop(1);
-        if (!pending.isEmpty())
-            line = pending + line.trimmed();
-        if (line.endsWith(u'\\') && !line.startsWith(u'[')) {
-            line.chop(1);
-            pending = line;
+        LogicalLine current;
+        if (!pending.text.isEmpty() || pending.tooLong) {
+            current = std::exchange(pending, LogicalLine{});
+            add(current, line.trimmed());
+        } else {
+            add(current, line);
+        }
+        const bool continues =
+            current.tooLong ? line.trimmed().endsWith(u'\\') : current.text.endsWith(u'\\');
+        if (continues && !current.text.startsWith(u'[')) {
+            if (!current.tooLong)
+                current.text.chop(1);
+            pending = std::move(current);
             continue;
         }
-        pending.clear();
-        out.append(line);
+        out.append(std::move(current));
     }
-    if (!pending.isEmpty())
-        out.append(pending);
+    if (!pending.text.isEmpty() || pending.tooLong)
+        out.append(std::move(pending));
     return out;
 }
 
@@ -152,24 +176,34 @@ QString formatValue(const RegValue& v) {
 
 } // namespace
 
-std::optional<RegistryData> parse(const QByteArray& bytes) {
-    const QStringList lines = logicalLines(decode(bytes));
+std::optional<RegistryData> parse(const QByteArray& bytes, bool* skippedLongLines) {
+    const QList<LogicalLine> lines = logicalLines(decode(bytes));
     RegistryData data;
     bool headerSeen = false;
     QString currentKey;
     bool inKey = false;
-    for (const QString& raw : lines) {
-        const QString line = raw.trimmed();
+    if (skippedLongLines)
+        *skippedLongLines = false;
+    for (const LogicalLine& raw : lines) {
+        const QString line = raw.text.trimmed();
         if (line.isEmpty())
             continue;
         if (!headerSeen) {
-            if (line != kHeader && line != kOldHeader)
+            if (raw.tooLong || (line != kHeader && line != kOldHeader))
                 return std::nullopt;
             headerSeen = true;
             continue;
         }
         if (line.startsWith(u';'))
             continue;
+        if (raw.tooLong) {
+            // The values of a key that cannot be read must not land in the key before it.
+            if (line.startsWith(u'['))
+                inKey = false;
+            if (skippedLongLines)
+                *skippedLongLines = true;
+            continue;
+        }
         if (line.startsWith(u'[')) {
             inKey = line.endsWith(u']') && !line.startsWith(QLatin1String("[-"));
             if (inKey) {

@@ -9,10 +9,44 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kalvena {
 
+namespace {
+
+qint64 nanoseconds(const timespec& t) {
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The whole file through its descriptor, or nullopt when it is unreadable or too large.
+std::optional<QByteArray> readAll(int fd, qint64 limit) {
+    QByteArray bytes;
+    char piece[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, piece, sizeof piece);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return bytes;
+        bytes.append(piece, n);
+        if (bytes.size() > limit)
+            return std::nullopt;
+    }
+}
+
+} // namespace
+
 RegistryStore::RegistryStore(QString filePath) : path_(std::move(filePath)) {
+}
+
+RegistryStore::~RegistryStore() {
+    forget();
 }
 
 QString RegistryStore::userFilePath() {
@@ -20,31 +54,73 @@ QString RegistryStore::userFilePath() {
            QStringLiteral("/velmoor/kalvena/registry.reg");
 }
 
-RegistryStore::FileState RegistryStore::read(RegistryData& out) const {
-    QFile file(path_);
-    if (!file.exists())
-        return FileState::Missing;
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize)
-        return FileState::Damaged;
-    auto parsed = RegistryFileFormat::parse(file.read(kMaxFileSize + 1));
-    if (!parsed)
-        return FileState::Damaged;
-    out = std::move(*parsed);
-    return FileState::Valid;
+void RegistryStore::forget() const {
+    if (snapshot_.fd >= 0)
+        ::close(snapshot_.fd);
+    snapshot_ = Snapshot{};
+    known_ = false;
+}
+
+void RegistryStore::remember(FileState state, RegistryData data, bool skippedLongLines,
+                             int fd) const {
+    forget();
+    snapshot_.state = state;
+    snapshot_.data = std::move(data);
+    snapshot_.skippedLongLines = skippedLongLines;
+    snapshot_.fd = fd;
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0)
+        snapshot_.stamp = {st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim),
+                           nanoseconds(st.st_ctim)};
+    known_ = true;
+}
+
+const RegistryStore::Snapshot& RegistryStore::current() const {
+    const QByteArray native = QFile::encodeName(path_);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0) {
+        if (!known_ || snapshot_.state != FileState::Missing)
+            remember(FileState::Missing, {}, false, -1);
+        return snapshot_;
+    }
+    const Stamp now{st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim),
+                    nanoseconds(st.st_ctim)};
+    if (known_ && snapshot_.fd >= 0 && snapshot_.stamp == now)
+        return snapshot_;
+
+    ++parses_;
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        // Unreadable now; perhaps not later, so nothing is kept to compare with.
+        remember(FileState::Damaged, {}, false, -1);
+        known_ = false;
+        return snapshot_;
+    }
+    struct stat opened {};
+    std::optional<QByteArray> bytes;
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_size <= kMaxFileSize)
+        bytes = readAll(fd, kMaxFileSize);
+    bool skipped = false;
+    std::optional<RegistryData> parsed;
+    if (bytes)
+        parsed = RegistryFileFormat::parse(*bytes, &skipped);
+    if (parsed)
+        remember(FileState::Valid, std::move(*parsed), skipped, fd);
+    else
+        remember(FileState::Damaged, {}, false, fd);
+    return snapshot_;
 }
 
 RegistryData RegistryStore::load() const {
-    RegistryData data;
-    read(data);
-    return data;
+    return current().data;
 }
 
 std::optional<RegValue> RegistryStore::value(const QString& keyPath, const QString& name) const {
-    return load().value(keyPath, name);
+    return current().data.value(keyPath, name);
 }
 
 bool RegistryStore::keyExists(const QString& keyPath) const {
-    return load().findKey(keyPath) != nullptr;
+    return current().data.findKey(keyPath) != nullptr;
 }
 
 void RegistryStore::ensureKey(const QString& keyPath) {
@@ -55,6 +131,13 @@ void RegistryStore::ensureKey(const QString& keyPath) {
 
 void RegistryStore::setValue(const QString& keyPath, const QString& name, const RegValue& value) {
     update([&](RegistryData& data) { data.setValue(keyPath, name, value); });
+}
+
+void RegistryStore::setValues(const QString& keyPath, const QList<RegEntry>& entries) {
+    update([&](RegistryData& data) {
+        for (const RegEntry& entry : entries)
+            data.setValue(keyPath, entry.name, entry.value);
+    });
 }
 
 void RegistryStore::update(const std::function<void(RegistryData&)>& change) {
@@ -71,21 +154,31 @@ void RegistryStore::update(const std::function<void(RegistryData&)>& change) {
     if (!lock.lock())
         fail(lock.errorText());
 
-    RegistryData data;
-    const FileState state = read(data);
-    const RegistryData before = data;
+    const Snapshot& before = current();
+    const FileState state = before.state;
+    const bool keepAside =
+        state == FileState::Damaged || (state == FileState::Valid && before.skippedLongLines);
+    RegistryData data = before.data;
     change(data);
-    if (state == FileState::Valid && data == before)
+    if (state == FileState::Valid && data == before.data)
         return;
-    if (state == FileState::Damaged) {
+    if (keepAside) {
         const QString aside = path_ + QStringLiteral(".damaged");
         QFile::remove(aside);
         QFile::copy(path_, aside);
     }
 
     QString why;
-    if (!AtomicFile::write(path_, RegistryFileFormat::serialize(data), &why))
+    if (!AtomicFile::write(path_, RegistryFileFormat::serialize(data), &why)) {
+        forget();
         fail(why);
+    }
+    // Still under the lock, so the file at the path is the one just written.
+    const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0)
+        remember(FileState::Valid, std::move(data), false, fd);
+    else
+        forget();
 }
 
 } // namespace kalvena

@@ -1,11 +1,23 @@
 #include "playback/StreamText.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <utility>
 
 namespace kalvena::StreamText {
 
-QString decode(const std::string& bytes) {
+namespace {
+
+bool breaksTheLine(char16_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+bool isBidiControl(char16_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+QString decodeBytes(const std::string& bytes) {
     const QByteArray raw = QByteArray::fromStdString(bytes);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(raw);
@@ -17,9 +29,46 @@ QString decode(const std::string& bytes) {
     return QString::fromLatin1(raw);
 }
 
+} // namespace
+
+QString clean(const QString& text) {
+    const auto needsWork = [](QChar c) {
+        return breaksTheLine(c.unicode()) || isBidiControl(c.unicode());
+    };
+    if (std::none_of(text.begin(), text.end(), needsWork))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    bool inBreak = false; // within a run of line breaking characters
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (isBidiControl(u))
+            continue;
+        if (breaksTheLine(u)) {
+            while (out.endsWith(u' '))
+                out.chop(1);
+            inBreak = true;
+            continue;
+        }
+        if (inBreak) {
+            if (u == u' ')
+                continue;
+            if (!out.isEmpty())
+                out += u' ';
+            inBreak = false;
+        }
+        out += c;
+    }
+    return out;
+}
+
+QString decode(const std::string& bytes) {
+    return clean(decodeBytes(bytes));
+}
+
 QString decodeHtmlEntities(const QString& text) {
     if (!text.contains(u'&'))
-        return text;
+        return clean(text);
     static const std::pair<QString, QString> named[] = {
         {QStringLiteral("amp"), QStringLiteral("&")},
         {QStringLiteral("lt"), QStringLiteral("<")},
@@ -60,7 +109,7 @@ QString decodeHtmlEntities(const QString& text) {
         out += replacement;
         i = semicolon;
     }
-    return out;
+    return clean(out); // a reference may name a control character: &#10; &#x202E;
 }
 
 std::optional<QString> streamTitle(const QString& meta) {

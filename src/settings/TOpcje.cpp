@@ -35,6 +35,9 @@ struct TOpcje::Field {
     std::variant<bool TOpcje::*, std::int32_t TOpcje::*, std::uint8_t TOpcje::*, QString TOpcje::*>
         member;
     int (TOpcje::*clamped)() const = nullptr; // Byte: the getter that keeps the value in range
+    // The window's place and height: written together in one change of the store, so that
+    // two copies closing at once cannot leave the place of one with the height of the other.
+    bool windowGeometry = false;
 };
 
 const TOpcje::Field* TOpcje::fields(int& count) {
@@ -49,9 +52,9 @@ const TOpcje::Field* TOpcje::fields(int& count) {
         {"SaveFileTo", K::SaveFolder, 0, 19, &TOpcje::SaveFileTo_},
         {"ShowList", K::Bool, 1, 11, &TOpcje::ShowList_},
         {"ShowWizualization", K::Bool, 1, 12, &TOpcje::ShowWizualization_},
-        {"X", K::Int, 100, 1, &TOpcje::X_},
-        {"Y", K::Int, 100, 2, &TOpcje::Y_},
-        {"Height", K::Int, 655, 3, &TOpcje::Height_},
+        {"X", K::Int, 100, 1, &TOpcje::X_, nullptr, true},
+        {"Y", K::Int, 100, 2, &TOpcje::Y_, nullptr, true},
+        {"Height", K::Int, 655, 3, &TOpcje::Height_, nullptr, true},
         {"DefStatLst", K::Text, 0, 18, &TOpcje::DefStatLst_},
         {"SortGroups", K::Bool, 0, 13, &TOpcje::SortGroups_},
         {"ShowLastSelected", K::Bool, 1, 14, &TOpcje::ShowLastSelected_},
@@ -150,8 +153,21 @@ void TOpcje::Save() const {
         order.push_back(&f);
     std::sort(order.begin(), order.end(),
               [](const Field* a, const Field* b) { return a->saveRank < b->saveRank; });
+    QList<std::pair<QString, std::int32_t>> geometry;
+    for (const Field* f : order) {
+        if (f->windowGeometry)
+            geometry.append(
+                {QString::fromLatin1(f->name), this->*std::get<std::int32_t TOpcje::*>(f->member)});
+    }
+    bool geometryWritten = false;
     for (const Field* f : order) {
         const QString name = QString::fromLatin1(f->name);
+        if (f->windowGeometry) {
+            if (!geometryWritten)
+                RegWriteInts(HKEY_CURRENT_USER, kSettingsKey, geometry);
+            geometryWritten = true;
+            continue;
+        }
         switch (f->kind) {
         case K::Bool:
             RegWriteBool(HKEY_CURRENT_USER, kSettingsKey, name,

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
+#include <memory>
 
 namespace kalvena {
 
@@ -19,9 +20,19 @@ QString fullKeyPath(RegRoot root, const QString& key) {
                          : QStringLiteral("HKEY_CURRENT_USER\\") + key;
 }
 
+// The user's store lives as long as the program, so that the file is parsed again only when
+// it changed; a new one is made when the settings folder moves (a test's private home).
+RegistryStore& userStore() {
+    static std::unique_ptr<RegistryStore> store;
+    const QString path = RegistryStore::userFilePath();
+    if (!store || store->filePath() != path)
+        store = std::make_unique<RegistryStore>(path);
+    return *store;
+}
+
 // Reads one value, creating the key when it is missing (as opening it for reading does).
 std::optional<RegValue> readValue(RegRoot root, const QString& key, const QString& name) {
-    RegistryStore store(RegistryStore::userFilePath());
+    RegistryStore& store = userStore();
     const QString path = fullKeyPath(root, key);
     const RegistryData data = store.load();
     if (!data.findKey(path)) {
@@ -36,7 +47,7 @@ std::optional<RegValue> readValue(RegRoot root, const QString& key, const QStrin
 }
 
 void writeValue(RegRoot root, const QString& key, const QString& name, const RegValue& value) {
-    RegistryStore(RegistryStore::userFilePath()).setValue(fullKeyPath(root, key), name, value);
+    userStore().setValue(fullKeyPath(root, key), name, value);
 }
 
 } // namespace
@@ -68,6 +79,14 @@ void RegWriteInt(RegRoot root, const QString& key, const QString& name, std::int
 
 void RegWriteString(RegRoot root, const QString& key, const QString& name, const QString& value) {
     writeValue(root, key, name, RegValue::fromString(value));
+}
+
+void RegWriteInts(RegRoot root, const QString& key,
+                  const QList<std::pair<QString, std::int32_t>>& values) {
+    QList<RegEntry> entries;
+    for (const auto& [name, value] : values)
+        entries.append(RegEntry{name, RegValue::fromDword(std::uint32_t(value))});
+    userStore().setValues(fullKeyPath(root, key), entries);
 }
 
 QString FormatFileVersion(std::uint16_t major, std::uint16_t minor, std::uint16_t release,

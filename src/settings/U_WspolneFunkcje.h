@@ -2,13 +2,16 @@
 // Small helpers shared by the whole program: typed access to single settings values,
 // the program's version, two folders and the online test.
 //
-// The settings functions open the user's settings store afresh on every call. Reads never
+// The settings functions share one store of the user's settings, which reads the file again
+// only when it changed, so that other running copies' writes are seen. Reads never
 // fail: a missing value, a value of another type or an unreadable store give the caller's
 // default, and reading from a missing key creates the key. Writes throw RegistryError.
 // Main thread only.
 
+#include <QList>
 #include <QString>
 #include <cstdint>
+#include <utility>
 
 namespace kalvena {
 
@@ -26,6 +29,9 @@ QString RegReadString(RegRoot root, const QString& key, const QString& name,
 void RegWriteBool(RegRoot root, const QString& key, const QString& name, bool value);
 void RegWriteInt(RegRoot root, const QString& key, const QString& name, std::int32_t value);
 void RegWriteString(RegRoot root, const QString& key, const QString& name, const QString& value);
+// Several integers in one change of the store: another copy sees all of them or none.
+void RegWriteInts(RegRoot root, const QString& key,
+                  const QList<std::pair<QString, std::int32_t>>& values);
 
 // The program's version as "major.minor.release.build".
 QString FileVersionText();

@@ -1,5 +1,6 @@
 #include "shell/KalvenaApplication.h"
 
+#include "platform/QtMessageBoxes.h"
 #include "platform/RegistryError.h"
 
 #include <QMessageBox>
@@ -26,6 +27,7 @@ bool KalvenaApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void KalvenaApplication::ShowException(const QString& message) {
+    QtMessageBoxes::logBox(QStringLiteral("BŁĄD !!!"), message);
     QMessageBox::critical(nullptr, QStringLiteral("BŁĄD !!!"), message);
 }
 

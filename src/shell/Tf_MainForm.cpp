@@ -20,6 +20,7 @@
 #include "shell/IsAppRuning.h"
 #include "shell/KalvenaApplication.h"
 #include "shell/MainFormOnline.h"
+#include "shell/WindowPlacement.h"
 #include "stations/TStacje.h"
 #include "stations/view/StationListWidget.h"
 #include "stations/view/TGroupItem.h"
@@ -167,11 +168,17 @@ void Tf_MainForm::ApplySettings() {
     tray_->setTag(opcje_->ShowTrayIcon() && opcje_->CloseToTry() ? 1 : 0);
 
     ApplyWindowParts();
-    move(opcje_->X(), opcje_->Y());
     if (opcje_->ShowList())
         resize(width(), opcje_->Height());
     else
         resize(width(), sizeHint().height());
+    // A place on a screen that is gone, or any number in the file, comes back on screen.
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append(screen->availableGeometry());
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    move(WindowPlacement::visiblePosition(opcje_->X(), opcje_->Y(), size(), screens,
+                                          primary ? primary->availableGeometry() : QRect()));
     QCoreApplication::processEvents();
 
     if (opcje_->ShowTrayIcon() && opcje_->MinimizeToTry())

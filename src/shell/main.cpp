@@ -17,6 +17,8 @@ using namespace kalvena;
 
 int main(int argc, char** argv) {
     KalvenaApplication app(argc, argv);
+    // Before anything else: a termination signal must end the program in every state.
+    TerminationSignal termination;
     // The window hides to the tray and closes in its own order: closing the last visible
     // window (a message box shown from the tray, say) must not end the program.
     app.setQuitOnLastWindowClosed(false);
@@ -47,7 +49,6 @@ int main(int argc, char** argv) {
     QObject::connect(mainForm.get(), &Tf_MainForm::closed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
 
-    TerminationSignal termination;
     QObject::connect(&termination, &TerminationSignal::received, mainForm.get(),
                      &Tf_MainForm::EndSession);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, mainForm.get(),
@@ -69,6 +70,10 @@ int main(int argc, char** argv) {
 
     if (mainForm->TrayIconStartup())
         mainForm->show();
+    // Until here a termination signal ended the program at once: a box shown while starting
+    // would have held it, and nothing the user did could be lost. From now on the window
+    // closes in order first.
+    termination.closeInOrder();
     const int result = app.exec();
     mainForm.reset();
     return result;

@@ -1,15 +1,10 @@
 #include "stations/IsrFile.h"
 
+#include "platform/AtomicFile.h"
 #include "stations/StationListError.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace kalvena::IsrFile {
 
@@ -25,34 +20,19 @@ namespace {
         QStringLiteral("Nie można zapisać listy stacji do pliku \"%1\": %2.").arg(path, why));
 }
 
-QString writeFailure(const QSaveFile& file) {
-    switch (file.error()) {
-    case QFileDevice::OpenError:
-    case QFileDevice::PermissionsError:
+QString writeFailure(AtomicFile::Failure failure) {
+    switch (failure) {
+    case AtomicFile::Failure::Create:
         return QStringLiteral("nie można utworzyć pliku w tym folderze (brak folderu lub "
                               "uprawnień)");
-    case QFileDevice::WriteError:
-    case QFileDevice::ResizeError:
+    case AtomicFile::Failure::Write:
         return QStringLiteral("zapis się nie powiódł, być może brakuje miejsca na dysku");
-    case QFileDevice::RenameError:
+    case AtomicFile::Failure::Replace:
         return QStringLiteral("nie można zastąpić poprzedniej wersji pliku");
-    default:
-        return QStringLiteral("zapis się nie powiódł");
+    case AtomicFile::Failure::None:
+        break;
     }
-}
-
-// Without this a power cut shortly after the rename may bring back the old name's entry.
-void syncFolderOf(const QString& path) {
-#ifdef Q_OS_UNIX
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-#else
-    Q_UNUSED(path);
-#endif
+    return QStringLiteral("zapis się nie powiódł");
 }
 
 } // namespace
@@ -90,18 +70,9 @@ QByteArray read(const QString& path) {
 void write(const QString& path, const QByteArray& bytes) {
     if (path.isEmpty())
         failWrite(path, QStringLiteral("nie wskazano pliku listy"));
-    // Unbuffered: Qt 6.4's QSaveFile commits a file cut short when its own buffer fails
-    // to flush on a full disk, and reports a short direct write only through the count
-    // that write() returns. So every byte goes out here, and is counted, before commit().
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        failWrite(path, writeFailure(file));
-    const qint64 written = file.write(bytes);
-    if (written != bytes.size() || file.error() != QFileDevice::NoError)
-        failWrite(path, QStringLiteral("zapis się nie powiódł, być może brakuje miejsca na dysku"));
-    if (!file.commit())
-        failWrite(path, writeFailure(file));
-    syncFolderOf(path);
+    AtomicFile::Failure failure = AtomicFile::Failure::None;
+    if (!AtomicFile::write(path, bytes, nullptr, &failure))
+        failWrite(path, writeFailure(failure));
 }
 
 void keepAside(const QString& path) {

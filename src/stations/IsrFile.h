@@ -1,10 +1,11 @@
 #pragma once
 // Reading and replacing a station list file on disk.
 //
-// write() never leaves a half-written list: the bytes go to a temporary file in the same
-// folder, are flushed to the disk and only then renamed over the old file (QSaveFile), and
-// the rename is made durable by syncing the folder. Any failure (no such folder, no right
-// to write, a full disk) throws StationListError and leaves the old file as it was.
+// write() never leaves a half-written list: it replaces the file through AtomicFile (a
+// temporary file beside it, synced, then renamed over it; the folder synced after), which
+// also removes the temporary files of saves killed before their rename. Any failure (no
+// such folder, no right to write, a full disk) throws StationListError and leaves the old
+// file as it was.
 
 #include <QByteArray>
 #include <QString>

@@ -38,6 +38,19 @@ public:
 private:
     [[noreturn]] void fail(const QString& reason) const { throw StationListError(reason); }
 
+    // The attribute's value, refused when it is longer than `limit`.
+    QString limited(const QXmlStreamAttributes& attributes, const QString& name, qsizetype limit,
+                    const QString& what) const {
+        const QStringView value = attributes.value(name);
+        if (value.size() > limit)
+            tooLong(what, limit);
+        return value.toString();
+    }
+
+    [[noreturn]] void tooLong(const QString& what, qsizetype limit) const {
+        fail(QStringLiteral("%1 ma więcej niż %2 znaków (%3)").arg(what).arg(limit).arg(where()));
+    }
+
     QString where() const {
         return QStringLiteral("wiersz %1, kolumna %2")
             .arg(xml_.lineNumber())
@@ -126,7 +139,8 @@ private:
             return;
         }
         IsrGroup group;
-        group.description = attributes.value(QStringLiteral("description")).toString();
+        group.description = limited(attributes, QStringLiteral("description"), kMaxNameLength,
+                                    QStringLiteral("nazwa grupy"));
         const bool isRecent = TextCompare::sameText(group.description, recentGroupName_);
         if (isRecent && doc_.recent) {
             skipElement(); // only the first recently selected group counts
@@ -147,16 +161,19 @@ private:
     void readStation(QList<IsrStation>& into) {
         const QXmlStreamAttributes attributes = xml_.attributes();
         IsrStation station;
-        station.defUrl = attributes.value(QStringLiteral("def_url")).toString();
-        station.name = attributes.value(QStringLiteral("name")).toString();
+        station.defUrl = limited(attributes, QStringLiteral("def_url"), kMaxAddressLength,
+                                 QStringLiteral("adres stacji"));
+        station.name = limited(attributes, QStringLiteral("name"), kMaxNameLength,
+                               QStringLiteral("nazwa stacji"));
         if (station.defUrl.isEmpty() || station.name.isEmpty()) {
             skipElement();
             return;
         }
-        station.program = attributes.value(QStringLiteral("program")).toString();
+        station.program = limited(attributes, QStringLiteral("program"), kMaxAddressLength,
+                                  QStringLiteral("adres strony programu"));
         forEachChild([&] {
             if (isNamed(xml_, u"url")) {
-                const QString url = readText();
+                const QString url = readText(kMaxAddressLength, QStringLiteral("adres stacji"));
                 if (!url.isEmpty())
                     station.links.append(url);
             } else {
@@ -168,26 +185,31 @@ private:
 
     void readDefault() {
         IsrStation station;
-        station.name = xml_.attributes().value(QStringLiteral("name")).toString();
+        station.name = limited(xml_.attributes(), QStringLiteral("name"), kMaxNameLength,
+                               QStringLiteral("nazwa stacji"));
         forEachChild([&] {
             if (isNamed(xml_, u"url"))
-                station.defUrl = readText();
+                station.defUrl = readText(kMaxAddressLength, QStringLiteral("adres stacji"));
             else
                 skipElement();
         });
         doc_.defaultStation = std::move(station); // the last `default` element wins
     }
 
-    // The text of the current element; comments inside are passed over, elements refused.
-    QString readText() {
+    // The text of the current element, refused when longer than `limit`; comments inside
+    // are passed over, elements refused.
+    QString readText(qsizetype limit, const QString& what) {
         QString text;
         const int level = depth_;
         while (next() && depth_ >= level) {
             if (xml_.isStartElement())
                 fail(QStringLiteral("element url zawiera inne elementy zamiast samego adresu (%1)")
                          .arg(where()));
-            if (xml_.isCharacters())
+            if (xml_.isCharacters()) {
+                if (text.size() + xml_.text().size() > limit)
+                    tooLong(what, limit);
                 text += xml_.text();
+            }
         }
         return text;
     }

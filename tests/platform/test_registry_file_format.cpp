@@ -114,6 +114,66 @@ private slots:
         }
     }
 
+    // A line longer than kMaxLineLength (continuation pieces joined) is skipped, and only it:
+    // the values around it are read, and the caller learns that something was skipped.
+    void overLongLinesAreSkippedAlone_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("longReadable");
+        QTest::addColumn<bool>("skipped");
+        const QByteArray header = "Windows Registry Editor Version 5.00\n\n[" + kKey.toUtf8() +
+                                  "]\n\"Before\"=dword:00000001\n";
+        const QByteArray after = "\"After\"=dword:00000002\n";
+        // "Long"="xxx…": the line is 9 characters longer than its text.
+        const auto quoted = [](qsizetype lineLength) {
+            return "\"Long\"=\"" + QByteArray(lineLength - 9, 'x') + "\"\n";
+        };
+        QTest::newRow("at the limit") << header + quoted(kMaxLineLength) + after << true << false;
+        QTest::newRow("one past the limit")
+            << header + quoted(kMaxLineLength + 1) + after << false << true;
+        QTest::newRow("3 MB") << header + quoted(3 * 1024 * 1024) + after << false << true;
+        QByteArray pieces = "\"Long\"=hex(1):41,00,\\\n";
+        for (int i = 0; i < 200000; ++i)
+            pieces += "  41,00,\\\n";
+        QTest::newRow("3 MB continued over 200 000 lines")
+            << header + pieces + "  00,00\n" + after << false << true;
+        QTest::newRow("with CRLF line ends")
+            << QByteArray(header + quoted(kMaxLineLength + 1) + after).replace("\n", "\r\n")
+            << false << true;
+    }
+    void overLongLinesAreSkippedAlone() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, longReadable);
+        QFETCH(bool, skipped);
+        bool sawSkipped = !skipped;
+        const auto data = parse(bytes, &sawSkipped);
+        QVERIFY(data.has_value());
+        QCOMPARE(sawSkipped, skipped);
+        QCOMPARE(data->value(kKey, QStringLiteral("Before")),
+                 std::optional(RegValue::fromDword(1)));
+        QCOMPARE(data->value(kKey, QStringLiteral("After")), std::optional(RegValue::fromDword(2)));
+        QCOMPARE(data->value(kKey, QStringLiteral("Long")).has_value(), longReadable);
+    }
+
+    void valuesOfAnOverLongKeyStayOutOfTheKeyBefore() {
+        const QByteArray bytes = "Windows Registry Editor Version 5.00\n\n[" + kKey.toUtf8() +
+                                 "]\n\"X\"=dword:00000001\n[" + kKey.toUtf8() + "\\" +
+                                 QByteArray(kMaxLineLength, 'k') +
+                                 "]\n\"X\"=dword:00000099\n\"Y\"=dword:00000099\n";
+        bool skipped = false;
+        const auto data = parse(bytes, &skipped);
+        QVERIFY(data.has_value());
+        QVERIFY(skipped);
+        QCOMPARE(data->value(kKey, QStringLiteral("X")), std::optional(RegValue::fromDword(1)));
+        QVERIFY(!data->value(kKey, QStringLiteral("Y")).has_value());
+        QCOMPARE(data->keys().size(), 1);
+    }
+
+    void anOverLongFirstLineIsNoExport() {
+        QVERIFY(
+            !parse("Windows Registry Editor Version 5.00" + QByteArray(kMaxLineLength, ' ') + "\n")
+                 .has_value());
+    }
+
     void refusesWhatIsNotAnExport_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("empty") << QByteArray();

@@ -4,6 +4,7 @@
 #include "settings/U_WspolneFunkcje.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTest>
 
 using namespace kalvena;
@@ -238,6 +239,52 @@ private slots:
         const RegKey* created = data.findKey(QStringLiteral("HKEY_CURRENT_USER\\") + key);
         QVERIFY(created);
         QVERIFY(created->entries.isEmpty());
+    }
+
+    // Each copy saves a place and height of its own, all three the same number; a reader of
+    // the file must never see the place of one save with the height of another, during the
+    // saves or after them.
+    void twoCopiesSavingAtOnceNeverMixTheirWindowPlaces() {
+        test::TestEnvironment env;
+        const QString saver = qEnvironmentVariable("SETTINGS_SAVER");
+        QVERIFY2(QFile::exists(saver), "SETTINGS_SAVER names no program");
+        QProcess a, b;
+        for (QProcess* p : {&a, &b})
+            p->setProcessEnvironment(env.processEnvironment());
+        a.start(saver, {QStringLiteral("1000"), QStringLiteral("150")});
+        b.start(saver, {QStringLiteral("5000"), QStringLiteral("150")});
+        QVERIFY(a.waitForStarted() && b.waitForStarted());
+
+        int seen = 0;
+        QStringList mixed;
+        const auto look = [&] {
+            const RegistryData data = userStore().load();
+            const auto x = data.value(kFullKey, QStringLiteral("X"));
+            const auto y = data.value(kFullKey, QStringLiteral("Y"));
+            const auto height = data.value(kFullKey, QStringLiteral("Height"));
+            if (!x || !y || !height)
+                return;
+            ++seen;
+            if (x->dword != y->dword || y->dword != height->dword)
+                mixed << QStringLiteral("X=%1 Y=%2 Height=%3")
+                             .arg(x->dword)
+                             .arg(y->dword)
+                             .arg(height->dword);
+        };
+        while (a.state() != QProcess::NotRunning || b.state() != QProcess::NotRunning) {
+            look();
+            a.waitForFinished(1);
+            b.waitForFinished(1);
+        }
+        QCOMPARE(a.exitCode(), 0);
+        QCOMPARE(b.exitCode(), 0);
+        look();
+        QVERIFY2(mixed.isEmpty(), qPrintable(mixed.mid(0, 5).join(QStringLiteral("; "))));
+        qInfo("%d looks at the file while two copies saved", seen);
+        QVERIFY(seen > 1);
+        TOpcje last;
+        last.Load();
+        QVERIFY(last.X() == 1149 || last.X() == 5149);
     }
 
     void readsSurviveADamagedStore() {

@@ -15,10 +15,12 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <climits>
 
 using namespace kalvena;
 
@@ -395,6 +397,44 @@ private slots:
         QCOMPARE(form->palette().color(QPalette::Window), QColor(255, 0, 0));
         QCOMPARE(form->ui().panel_FB->palette().color(QPalette::Window), QColor(Qt::white));
         QCOMPARE(form->ui().panel_BackViz->palette().color(QPalette::Window), QColor(Qt::black));
+    }
+
+    // A stored place off every screen, or any number the settings file holds, puts the
+    // window wholly on the primary screen, and that place is what closing stores.
+    void aStoredPlaceOffTheScreensComesBackOnThePrimaryScreen_data() {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("on the screen") << 123 << 45 << true;
+        QTest::newRow("X=2000") << 2000 << 100 << false;
+        QTest::newRow("X=-32768") << -32768 << 100 << false;
+        QTest::newRow("X=2147483647") << INT_MAX << 100 << false;
+        QTest::newRow("Y=-32768") << 100 << -32768 << false;
+        QTest::newRow("X=2147483647, Y=-2147483648") << INT_MAX << INT_MIN << false;
+    }
+    void aStoredPlaceOffTheScreensComesBackOnThePrimaryScreen() {
+        QFETCH(int, x);
+        QFETCH(int, y);
+        QFETCH(bool, kept);
+        test::MainWindowFixture f;
+        setInt(QStringLiteral("X"), x);
+        setInt(QStringLiteral("Y"), y);
+        auto* form = &f.create();
+        QVERIFY(f.showAndSettle());
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        if (kept)
+            QCOMPARE(form->pos(), QPoint(x, y));
+        else
+            QVERIFY2(screen.contains(QRect(form->pos(), form->size())),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                    .arg(form->x())
+                                    .arg(form->y())
+                                    .arg(form->width())
+                                    .arg(form->height())));
+        const QPoint shown = form->pos();
+        QVERIFY(form->close());
+        QCOMPARE(stored(QStringLiteral("X")), std::optional(RegValue::fromDword(shown.x())));
+        QCOMPARE(stored(QStringLiteral("Y")), std::optional(RegValue::fromDword(shown.y())));
     }
 
     void withoutAnAudioDeviceTheProgramEndsWithTheCode() {

@@ -473,6 +473,26 @@ private slots:
         QCOMPARE(w.f.boxes.boxes.size(), 2);
     }
 
+    // A list whose group name is 10 MB is refused whole, as any list the window cannot read:
+    // no station of it is shown, nothing is said, and the file stays as it was.
+    void aListWithAGroupNameOf10MBIsRefusedWhole() {
+        test::MainWindowFixture f;
+        const QByteArray list = "<list><group description=\"Zwykła\">" +
+                                station("Alfa", "http://a") + "</group><group description=\"" +
+                                QByteArray(10 * 1024 * 1024, 'x') + "\">" +
+                                station("Beta", "http://b") + "</group></list>";
+        const QString path = f.rememberList(QStringLiteral("lista.isr"), list);
+        f.create();
+        QVERIFY(f.showAndSettle());
+        QCOMPARE(f.form->Stacje().Count(), 0);
+        QCOMPARE(groupCaptions(f.form->ui().lv_Stacje), QStringList());
+        QVERIFY(f.boxes.boxes.isEmpty());
+        QVERIFY(f.form->close());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == list);
+    }
+
     void refreshShowsAFileChangedOutside() {
         ListWindow w;
         QFile list(w.f.env.home() + QStringLiteral("/lista.isr"));

@@ -31,6 +31,15 @@ QByteArray quadraticBlowup() {
     return doc + "\"/></list>";
 }
 
+// A list with one station whose texts are given whole, so that a row can make one of them
+// as long as it likes.
+QByteArray oneStation(const QByteArray& group, const QByteArray& name, const QByteArray& address,
+                      const QByteArray& program, const QByteArray& link) {
+    return "<list><group description=\"" + group + "\"><station def_url=\"" + address +
+           "\" name=\"" + name + "\" program=\"" + program + "\"><url>" + link +
+           "</url></station></group></list>";
+}
+
 QByteArray deeplyNested(int depth) {
     return "<list>" + QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth) +
            "</list>";
@@ -129,6 +138,20 @@ private slots:
                           "name=\"Zażółć\"/></group></list>")
             << "Łódzkie{Zażółć<http://ł>}";
     }
+    void namesAndAddressesAtTheirLimitsAreRead() {
+        const QByteArray name(IsrReader::kMaxNameLength, 'n');
+        const QByteArray address = "http://a/" + QByteArray(IsrReader::kMaxAddressLength - 9, 'a');
+        const IsrDocument doc =
+            IsrReader::parse(oneStation(name, name, address, address, address) + "", kRecent);
+        QCOMPARE(doc.groups.size(), 1);
+        QCOMPARE(doc.groups[0].description.size(), IsrReader::kMaxNameLength);
+        const IsrStation& station = doc.groups[0].stations.value(0);
+        QCOMPARE(station.name.size(), IsrReader::kMaxNameLength);
+        QCOMPARE(station.defUrl.size(), IsrReader::kMaxAddressLength);
+        QCOMPARE(station.program.size(), IsrReader::kMaxAddressLength);
+        QCOMPARE(station.links, QStringList{QString::fromLatin1(address)});
+    }
+
     void readsWhatTheFileHolds() {
         QFETCH(QByteArray, xml);
         QFETCH(QString, expected);
@@ -213,6 +236,47 @@ private slots:
             << QByteArray("<?xml version=\"1.0\" encoding=\"x-no-such\"?><list/>") << malformed;
         QTest::newRow("broken UTF-8")
             << QByteArray("<list><group description=\"\xC5\x28\"/></list>") << malformed;
+
+        // Names and addresses past their limits; one character past, and megabytes past.
+        const QByteArray name(IsrReader::kMaxNameLength + 1, 'n');
+        const QByteArray address = "http://a/" + QByteArray(IsrReader::kMaxAddressLength - 8, 'a');
+        const QByteArray huge(10 * 1024 * 1024, 'x');
+        const QString groupName = QStringLiteral("nazwa grupy ma więcej niż 500 znaków (wiersz 1");
+        const QString stationName = QStringLiteral("nazwa stacji ma więcej niż 500 znaków");
+        const QString stationAddress = QStringLiteral("adres stacji ma więcej niż 8192 znaków");
+        const QString programAddress =
+            QStringLiteral("adres strony programu ma więcej niż 8192 znaków");
+        QTest::newRow("group name of 501 characters")
+            << oneStation(name, "R", "http://a", "", "") << groupName;
+        QTest::newRow("group name of 10 MB")
+            << oneStation(huge, "R", "http://a", "", "") << groupName;
+        QTest::newRow("recent group name of 10 MB")
+            << QByteArray("<list><group description=\"Ostatnio wybierane" + huge + "\"/></list>")
+            << groupName;
+        QTest::newRow("station name of 501 characters")
+            << oneStation("G", name, "http://a", "", "") << stationName;
+        QTest::newRow("station name of 10 MB, the station without an address")
+            << QByteArray("<list><group description=\"G\"><station name=\"" + huge +
+                          "\"/></group></list>")
+            << stationName;
+        QTest::newRow("default station's name of 10 MB")
+            << QByteArray("<list><default name=\"" + huge +
+                          "\"><url>http://a</url></default>"
+                          "</list>")
+            << stationName;
+        QTest::newRow("station address of 8193 characters")
+            << oneStation("G", "R", address, "", "") << stationAddress;
+        QTest::newRow("alternate address of 8193 characters")
+            << oneStation("G", "R", "http://a", "", address) << stationAddress;
+        QTest::newRow("alternate address of 10 MB in CDATA pieces")
+            << oneStation("G", "R", "http://a", "",
+                          "<![CDATA[" + huge + "]]><!-- x --><![CDATA[" + huge + "]]>")
+            << stationAddress;
+        QTest::newRow("default station's address of 10 MB")
+            << QByteArray("<list><default name=\"R\"><url>" + huge + "</url></default></list>")
+            << stationAddress;
+        QTest::newRow("programme link of 8193 characters")
+            << oneStation("G", "R", "http://a", address, "") << programAddress;
     }
     void refusesBadInput() {
         QFETCH(QByteArray, xml);

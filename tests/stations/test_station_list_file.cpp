@@ -226,6 +226,9 @@ private slots:
         QTest::newRow("entity bomb") << readBytes(fixture("entity-bomb.isr")) << "encji";
         QTest::newRow("binary junk")
             << QByteArray("\x89PNG\r\n\x1a\n\0\0", 10) << "nie jest poprawnym dokumentem XML";
+        QTest::newRow("a group name of 10 MB")
+            << "<list><group description=\"" + QByteArray(10 * 1024 * 1024, 'x') + "\"/></list>"
+            << "nazwa grupy ma więcej niż 500 znaków (wiersz 1, kolumna";
     }
     void loadFailuresNameTheFile() {
         QFETCH(QByteArray, contents);

@@ -1,11 +1,14 @@
 // A process that keeps saving a station list is killed at random moments; after each kill
 // the file must load and hold either the list of the last save that finished or the one of
-// the save under way, never something in between.
+// the save under way, never something in between. A killed save may leave its temporary
+// file, but the next save removes it: there is never more than the one of the last kill.
 #include "StationTestSupport.h"
+#include "platform/AtomicFile.h"
 #include "stations/IsrWriter.h"
 #include "stations/StationListError.h"
 #include "stations/TStacje.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -52,6 +55,14 @@ QString wrongStation(const TStacje& list) {
     return QString();
 }
 
+// The files beside the list other than the list itself.
+QStringList strayFiles(const QString& listPath) {
+    const QFileInfo list(listPath);
+    QStringList names = list.dir().entryList(QDir::Files | QDir::Hidden);
+    names.removeAll(list.fileName());
+    return names;
+}
+
 } // namespace
 
 class TestStationListKill : public QObject {
@@ -67,6 +78,7 @@ private slots:
         QRandomGenerator rng(QRandomGenerator::global()->generate());
         int count = kBase;
         int roundsWithSaves = 0;
+        int roundsWithLeftovers = 0;
         for (int round = 0; round < 40; ++round) {
             QProcess child;
             child.start(saver, {"loop", path});
@@ -102,10 +114,28 @@ private slots:
             const QString wrong = wrongStation(list);
             QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
             count = list.Count();
+
+            const QStringList stray = strayFiles(path);
+            for (const QString& name : stray)
+                QVERIFY2(AtomicFile::isTemporaryFileName(name, QStringLiteral("stacje.isr")),
+                         qPrintable(
+                             QStringLiteral("round %1: %2 beside the list").arg(round).arg(name)));
+            QVERIFY2(
+                stray.size() <= 1,
+                qPrintable(QStringLiteral("round %1: earlier saves' temporary files stayed: %2")
+                               .arg(round)
+                               .arg(stray.join(u' '))));
+            roundsWithLeftovers += stray.isEmpty() ? 0 : 1;
         }
-        qInfo("%d of 40 kills came after at least one finished save; %d stations added",
-              roundsWithSaves, count - kBase);
+        qInfo("%d of 40 kills came after at least one finished save; %d stations added; %d kills "
+              "left a temporary file",
+              roundsWithSaves, count - kBase, roundsWithLeftovers);
         QVERIFY(roundsWithSaves > 0);
+
+        TStacje list(QStringLiteral("Ostatnio wybierane"), QStringLiteral("Domyślna stacja"));
+        list.Load(path);
+        list.Save(path);
+        QCOMPARE(strayFiles(path), QStringList());
     }
 };
 
