@@ -112,22 +112,29 @@ private slots:
             dir_.filePath(QStringLiteral("Nagranie z Kalvena (05.03.2024 14.07.09).mp3"));
         QVERIFY(player_->startRecording(path));
         QTest::qWait(1500);
-        QVERIFY(player_->stopRecording());
+        const auto stopped = player_->stopRecording();
+        QVERIFY(stopped && !stopped->active);
+        QCOMPARE(stopped->result, AudioError::Ok);
         QVERIFY(complete(path));
         QVERIFY(!player_->stopRecording()); // nothing left to stop
     }
 
-    // Switching stations while recording completes the first file; the new stream records
-    // nothing, so releasing the button stops nothing.
+    // Switching stations while recording completes the first file by itself: the recording
+    // has ended well, and releasing the button then only learns so.
     void stationSwitchCompletesTheFile() {
         QVERIFY(play(QStringLiteral("/endless.mp3?metaint=16000")));
         const QString path = dir_.filePath(QStringLiteral("first station.mp3"));
         QVERIFY(player_->startRecording(path));
         QTest::qWait(1500);
+        QVERIFY(!player_->recordingEnded());
         QVERIFY(play(QStringLiteral("/icy.mp3?metaint=8192")));
         QVERIFY(QTest::qWaitFor([&] { return complete(path); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return player_->recordingEnded().has_value(); }, 10000));
+        QCOMPARE(player_->recordingEnded()->result, AudioError::Ok);
+        const auto stopped = player_->stopRecording();
+        QVERIFY(stopped && !stopped->active);
+        QCOMPARE(stopped->result, AudioError::Ok);
         QVERIFY(!player_->stopRecording());
-        QCOMPARE(AudioEngine::errorCode(), AudioError::NotAvailable);
     }
 };
 

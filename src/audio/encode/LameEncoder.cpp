@@ -80,6 +80,13 @@ std::string LameEncoder::locate(const std::string& configured) {
 AudioError LameEncoder::start(const PcmFormat& format) {
     if (pid_ > 0 || output_.empty())
         return AudioError::Param;
+    // lame keeps the working folder it starts in; the file is watched by the same name even
+    // when the caller's working folder changes later.
+    if (output_.front() != '/') {
+        std::vector<char> cwd(4096);
+        if (::getcwd(cwd.data(), cwd.size()))
+            output_ = std::string(cwd.data()) + "/" + output_;
+    }
     format_ = format;
     // Refused here, with its own number, rather than by lame after it has started.
     bool created = true;
