@@ -96,6 +96,10 @@ struct EncoderStatus {
     AudioError result = AudioError::Ok; // once inactive: Ok when the file was completed
 };
 
+// The status text the download callback gets before each attempt to reconnect (UTF-8).
+inline constexpr const char* kReconnectingStatus = "Ponowne \xc5\x82\xc4\x85"
+                                                   "czenie\xe2\x80\xa6";
+
 // Runs on the stream's download thread. Data: (bytes, length). Status line: (text, 0), the
 // text zero-terminated. Never called after freeStream has returned.
 using DownloadProc = std::function<void(const void* buffer, std::uint32_t length)>;

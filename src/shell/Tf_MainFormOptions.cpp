@@ -3,6 +3,7 @@
 #include "platform/DesktopIntegration.h"
 #include "platform/MessageBoxes.h"
 #include "platform/RegistryError.h"
+#include "playback/PlaybackController.h"
 #include "presentation/ClickableLabel.h"
 #include "presentation/TrayIcon.h"
 #include "settings/TOpcje.h"
@@ -121,11 +122,7 @@ void Tf_MainForm::CreateOptionsDialog() {
 }
 
 void Tf_MainForm::ClearRecentGroup() {
-    try {
-        stacje_->ClearRecent();
-    } catch (const StationListError& e) {
-        ReportError(e.message());
-    }
+    Guarded([this] { stacje_->ClearRecent(); });
     RebuildListView();
     ui_.lv_Stacje->setFocus();
 }
@@ -210,15 +207,11 @@ void Tf_MainForm::tb_OpcjeClick() {
         ReportError(QStringLiteral("Nie udało się zapisać ustawienia automatycznego uruchamiania "
                                    "programu (%1) !!!")
                         .arg(DesktopIntegration::autostartEntryPath()));
-    try {
-        o.Save();
-    } catch (const RegistryError& e) {
-        ReportError(e.message());
-    }
+    Guarded([&o] { o.Save(); });
 }
 
 void Tf_MainForm::PopupTryMenuPopup() {
-    const bool playing = ui_.tb_Play->isChecked();
+    const bool playing = playback_->active();
     ui_.Wyczradio1->setVisible(playing);
     ui_.Wczradio1->setVisible(!playing);
     ui_.Pomoc1->setVisible(!AppPaths::findDataFile(QStringLiteral("help/kalvena.html")).isEmpty());

@@ -143,7 +143,7 @@ bool Stream::reconnect(const std::string& url, AudioError& why, int& attempt,
             if (changed_.wait_for(lock, wait, [&] { return stop_.load(); }))
                 return false;
         }
-        reportStatus(kReconnectingText);
+        reportStatus(kReconnectingStatus);
         StreamOpener opener(*this);
         why = opener.open(url);
         if (why == AudioError::Ok) {

@@ -14,10 +14,10 @@
 // Waits: the supervisor waits for the current connection to end, then between attempts; close()
 // wakes it and aborts every connection, recorder and wait at once.
 // Locks: mutex_ (connections, supervisor) and recordersMutex_ are taken one at a time, before
-// the leaf locks of the buffers, stores, recorders and pendingMutex_ (syncs not yet run). render() runs under the mixer's lock,
-// which is taken before any of these. No callback runs under a lock: syncs go to the sync
-// thread, the download callback runs on a connection's download thread (status texts of
-// reconnection on the supervisor) through the callback gate.
+// the leaf locks of the buffers, stores, recorders and pendingMutex_ (syncs not yet run). render()
+// runs under the mixer's lock, which is taken before any of these. No callback runs under a lock:
+// syncs go to the sync thread, the download callback runs on a connection's download thread (status
+// texts of reconnection on the supervisor) through the callback gate.
 
 #include "audio/AudioTypes.h"
 #include "audio/buffer/PcmRing.h"
@@ -46,10 +46,6 @@ namespace kalvena::audio {
 
 class Stream final : public std::enable_shared_from_this<Stream>, private ConnectionEvents {
 public:
-    // UTF-8; what the download callback gets before each attempt to reconnect.
-    static constexpr const char* kReconnectingText = "Ponowne \xc5\x82\xc4\x85"
-                                                     "czenie\xe2\x80\xa6";
-
     Stream(const StreamConfig& config, std::uint32_t flags, DownloadProc download,
            TaskThread& syncThread);
     ~Stream() override;
