@@ -19,7 +19,8 @@ Stream::Stream(const StreamConfig& config, std::uint32_t flags, DownloadProc dow
       pcm_(static_cast<std::size_t>(std::max(config.bufferMs, 50)) *
                static_cast<std::size_t>(config.outputRate) / 1000,
            kChannels),
-      recent_(kSpectrumSamples), ramp_(config.outputRate) {
+      recent_(kSpectrumSamples, 2 * static_cast<std::size_t>(config.outputRate)),
+      ramp_(config.outputRate) {
 }
 
 Stream::~Stream() {
@@ -295,19 +296,20 @@ Stream::Render Stream::render(float* mix, std::size_t frames) {
     return got > 0 ? Render::Sound : Render::Silent;
 }
 
-void Stream::fireSync(SyncType type, std::optional<TagType> tag, std::string value) {
+void Stream::fireSync(SyncType type, std::optional<TagType> tag, std::string value,
+                      std::uint32_t data) {
     auto syncs = syncs_.matching(type);
     if (syncs.empty())
         return;
     std::weak_ptr<Stream> weak = weak_from_this();
-    syncThread_.post([weak, syncs = std::move(syncs), tag, value = std::move(value)] {
+    syncThread_.post([weak, syncs = std::move(syncs), tag, value = std::move(value), data] {
         const auto self = weak.lock();
         if (!self)
             return;
         const SyncTagContext context(self->handle(), tag.value_or(TagType::Meta),
                                      tag ? &value : nullptr);
         for (const auto& sync : syncs)
-            self->gate_.run([&] { sync.proc(sync.handle, self->handle(), 0); });
+            self->gate_.run([&] { sync.proc(sync.handle, self->handle(), data); });
     });
 }
 

@@ -83,8 +83,11 @@ public:
     bool ended() const { return ended_; }
     StreamFormat format() const;
 
-    // The newest samples handed to the output (before the volume), mixed to mono.
-    void recentSound(std::span<float> out) const { recent_.latest(out); }
+    // The samples handed to the output (before the volume), mixed to mono, that end `behind`
+    // frames (at most two seconds) before the newest.
+    void recentSound(std::span<float> out, std::size_t behind = 0) const {
+        recent_.latest(out, behind);
+    }
 
     // False when the stream is closed.
     bool addRecorder(std::shared_ptr<Recorder> recorder);
@@ -98,7 +101,8 @@ public:
 
     // Queues the callbacks of every sync of that type on the sync thread; while they run,
     // reading tag `tag` of this stream gives `value`, the text that fired them.
-    void fireSync(SyncType type, std::optional<TagType> tag = std::nullopt, std::string value = {});
+    void fireSync(SyncType type, std::optional<TagType> tag = std::nullopt, std::string value = {},
+                  std::uint32_t data = 0);
     // Runs the End syncs; called on the sync thread.
     void runEndSyncs();
 
