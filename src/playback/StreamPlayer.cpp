@@ -258,6 +258,14 @@ void StreamPlayer::work(const std::shared_ptr<Connection>& c) {
     engine_.setSync(stream, SyncType::End, 0, [send](SyncHandle, StreamHandle, std::uint32_t why) {
         send(INFO_CONNECT_FAILED, why ? qint64(why) : qint64(AudioError::Protocol));
     });
+    // A lost output is waited out: the stream stays and plays again once the output is back.
+    engine_.setSync(stream, SyncType::Device, 0,
+                    [send, name = c->record.Name](SyncHandle, StreamHandle, std::uint32_t why) {
+                        if (why)
+                            send(INFO_OUTPUT_FAILED, qint64(why));
+                        else
+                            send(INFO_OUTPUT_RESTORED, 0, name);
+                    });
     engine_.play(stream, false);
     send(INFO_PLAYING);
 }

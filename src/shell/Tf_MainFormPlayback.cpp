@@ -321,6 +321,19 @@ void Tf_MainForm::WM_PLAYER_INFO_Handler(const PlayerReport& report) {
     case INFO_UPDATE_READY:
         online_->UpdateReady();
         break;
+    case INFO_OUTPUT_FAILED:
+        // Nothing is released: the stream plays on once the output is back.
+        ShowStatusText(QStringLiteral("Utracono urządzenie audio - odtwarzanie wstrzymane"));
+        break;
+    case INFO_OUTPUT_RESTORED: {
+        // The station again, as the strip showed it while playing.
+        const QString station =
+            ui_.l_NazwaStacji->text().isEmpty() ? report.text : ui_.l_NazwaStacji->text();
+        ShowStatusText(ui_.l_NazwaPiosenki->text().isEmpty()
+                           ? station
+                           : station + QStringLiteral(" <-> ") + ui_.l_NazwaPiosenki->text());
+        break;
+    }
     default:
         break;
     }
