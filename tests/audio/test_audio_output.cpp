@@ -16,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace kalvena::audio;
 using kalvena::test::CallbackLog;
@@ -187,19 +190,38 @@ private slots:
         QVERIFY(engine.init(-1, 44100)); // and works once the server is back
     }
 
+    void sdl2WhenNoServerAnswers_data() {
+        QTest::addColumn<bool>("listening");
+        QTest::newRow("no server") << false;
+        // Connecting succeeds, the handshake never ends: given up after the time-out.
+        QTest::newRow("a server that never answers") << true;
+    }
+
     // No server answering: the default output is SDL2's, here its disk driver, whose file
     // holds what was played.
     void sdl2WhenNoServerAnswers() {
+        QFETCH(bool, listening);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("sdl.raw"));
+        const QByteArray socketPath = dir.filePath(QStringLiteral("native")).toLocal8Bit();
+        const int mute = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(mute >= 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketPath.constData(), sizeof(address.sun_path) - 1);
+        if (listening) {
+            QCOMPARE(::bind(mute, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+            QCOMPARE(::listen(mute, 4), 0); // and never accepted
+        }
         AudioEngine engine;
         bool started = false;
         {
-            const EnvironmentOverride server("PULSE_SERVER", "unix:/nonexistent/kalvena-native");
+            const EnvironmentOverride server("PULSE_SERVER", "unix:" + socketPath);
             const EnvironmentOverride driver("SDL_AUDIODRIVER", "disk");
             const EnvironmentOverride output("SDL_DISKAUDIOFILE", file.toLocal8Bit());
             started = engine.init(-1, 44100);
         }
+        ::close(mute);
         QVERIFY(started);
         QCOMPARE(engine.outputName(), std::string("sdl2"));
         configure(engine);

@@ -220,7 +220,7 @@ void PulseSink::fill(std::size_t bytes) {
         std::size_t size = bytes;
         if (pa_stream_begin_write(stream_, &data, &size) < 0 || !data)
             return;
-        std::size_t frames = size / frameBytes_;
+        std::size_t frames = std::min(size, bytes) / frameBytes_;
         if (!primed_)
             frames = std::min(frames, probeFrames_);
         if (frames == 0) {
