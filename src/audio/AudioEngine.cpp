@@ -44,6 +44,8 @@ namespace {
 constexpr int kChannels = 2;
 // How much sound a recorder may hold while its encoder is behind.
 constexpr int kEncoderQueueSeconds = 5;
+// Decoded sound a stream keeps beyond the most its output asks for at once.
+constexpr int kPullMarginMs = 50;
 // How long a caller waits for an encoder to complete its file.
 constexpr auto kEncoderFinishLimit = std::chrono::seconds(10);
 
@@ -170,6 +172,7 @@ struct AudioEngine::Impl {
     std::mutex spectrumMutex;
     SpectrumAnalyzer analyzer;
     std::string sinkName;
+    int longestPullMs = 0;
     Mixer mixer;
     TaskThread syncThread;
     TaskThread reaper;
@@ -226,8 +229,10 @@ bool AudioEngine::init(std::unique_ptr<AudioSink> sink, int frequency) {
         impl_->reaper.stop();
         return fail(error);
     }
+    const auto longestPull = impl->output.longestPull();
     std::lock_guard lock(impl_->mutex);
     impl_->sinkName = name;
+    impl_->longestPullMs = static_cast<int>(longestPull.count());
     impl_->config.outputRate = frequency;
     impl_->started = true;
     setLastError(AudioError::Ok);
@@ -389,6 +394,7 @@ StreamHandle AudioEngine::createUrl(const std::string& url, std::uint32_t flags,
             return 0;
         }
         config = impl_->config;
+        config.bufferMs = std::max(config.bufferMs, impl_->longestPullMs + kPullMarginMs);
     }
     if (url.empty() || url.find_first_of("\r\n") != std::string::npos) {
         setLastError(AudioError::Address);

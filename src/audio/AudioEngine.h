@@ -57,7 +57,9 @@ public:
     // answers, else SDL2's; 0: no sound (a null output that keeps real time). frequency: the
     // output rate in Hz; every stream is resampled to it. An output that goes away later is
     // reopened (see SyncType::Device). The output holds sound queued (PulseAudio: up to
-    // 0.6 s; SDL2: 0.05 s); Stop and freeing the last playing stream drop it at once.
+    // 0.6 s; SDL2: 0.05 s); Stop and freeing the last playing stream drop it at once. Each
+    // stream keeps at least what the output asks for at once decoded ahead (PulseAudio:
+    // 0.4 s), whatever Buffer says.
     bool init(int device, int frequency);
     // Plays into the given sink instead (tests, other back ends).
     bool init(std::unique_ptr<AudioSink> sink, int frequency);

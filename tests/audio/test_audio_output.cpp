@@ -242,23 +242,35 @@ private slots:
                  qPrintable(QString::number(meter.medianShare(1000, 4410))));
     }
 
-    // A minute of our output at the sink's monitor, in 10 ms windows: the only quiet ones are
-    // the source's own seam, where its 4 s MP3 loop starts again after the encoder's priming
-    // and padding (about 25 ms, as decoded); a gap of ours would fall anywhere else.
-    void aMinuteWithoutAGap() {
+    void withoutAGap_data() {
+        QTest::addColumn<int>("bufferMs");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("a minute") << 500 << 60;
+        // Smaller than what the server asks for when a stream starts: kept large enough.
+        QTest::newRow("a Buffer of 100 ms") << 100 << 10;
+    }
+
+    // Our output at the sink's monitor, in 10 ms windows, from the start: the only quiet ones
+    // are the source's own seam, where its 4 s MP3 loop starts again after the encoder's
+    // priming and padding (about 25 ms, as decoded); a gap of ours would fall anywhere else.
+    void withoutAGap() {
+        QFETCH(int, bufferMs);
+        QFETCH(int, seconds);
         AudioEngine engine;
         QVERIFY(engine.init(-1, 44100));
         QCOMPARE(engine.outputName(), std::string("pulse"));
         configure(engine);
-        const StreamHandle stream = playTone(engine);
-        QVERIFY(stream);
-        QTest::qWait(1000);
+        QVERIFY(engine.setConfig(ConfigOption::Buffer, bufferMs));
         MonitorCapture capture(pulse_.value("KALVENA_TEST_SINK"));
         QVERIFY2(capture.start(), qPrintable(capture.error()));
-        QTest::qWait(61000);
+        QTest::qWait(300); // listening before the first sound
+        const StreamHandle stream = playTone(engine);
+        QVERIFY(stream);
+        QTest::qWait(1000 * seconds + 1000);
         const std::vector<float> sound = capture.stop();
         QCOMPARE(engine.isActive(stream), ActiveState::Playing);
-        QVERIFY2(sound.size() >= 2 * 44100 * 60, qPrintable(QString::number(sound.size())));
+        QVERIFY2(sound.size() >= 2 * 44100 * std::size_t(seconds),
+                 qPrintable(QString::number(sound.size())));
         constexpr std::size_t window = 441;
         std::vector<double> levels;
         for (std::size_t at = 0; at + 2 * window <= sound.size(); at += 2 * window) {
@@ -271,9 +283,13 @@ private slots:
         std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
         const double median = sorted[sorted.size() / 2];
         QVERIFY(median > 0.01);
-        // Runs of quiet windows: (first window, length).
+        // Runs of quiet windows after the first sound: (first window, length).
+        std::size_t first = 0;
+        while (first < levels.size() && levels[first] < 0.5 * median)
+            ++first;
+        QVERIFY(first > 0); // silence before it: the capture saw the start
         std::vector<std::pair<std::size_t, std::size_t>> quiet;
-        for (std::size_t i = 0; i < levels.size(); ++i) {
+        for (std::size_t i = first; i < levels.size(); ++i) {
             if (levels[i] >= 0.5 * median)
                 continue;
             if (!quiet.empty() && quiet.back().first + quiet.back().second == i)
@@ -282,10 +298,10 @@ private slots:
                 quiet.emplace_back(i, 1);
         }
         QStringList found;
-        for (const auto& [first, length] : quiet)
-            found << QStringLiteral("%1 s (%2 ms)").arg(double(first) / 100).arg(length * 10);
+        for (const auto& [at, length] : quiet)
+            found << QStringLiteral("%1 s (%2 ms)").arg(double(at) / 100).arg(length * 10);
         const QString seen = found.join(QStringLiteral(", "));
-        QVERIFY2(quiet.size() <= 16, qPrintable(seen));
+        QVERIFY2(quiet.size() <= std::size_t(seconds / 4 + 1), qPrintable(seen));
         for (std::size_t i = 0; i < quiet.size(); ++i) {
             QVERIFY2(quiet[i].second <= 4, qPrintable(seen));
             if (i > 0)

@@ -55,6 +55,9 @@ public:
     virtual void discard() {}
     // How long a frame handed out by pull now takes until it is heard.
     virtual std::chrono::microseconds latency() const { return {}; }
+    // The most sound one pull may ask for, once open: each stream keeps at least that much
+    // decoded ahead, or a large request would find it short.
+    virtual std::chrono::milliseconds longestPull() const { return {}; }
 };
 
 } // namespace kalvena::audio

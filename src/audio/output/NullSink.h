@@ -12,6 +12,7 @@
 
 #include "audio/output/AudioSink.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -39,6 +40,10 @@ public:
     AudioError open(const SinkFormat& format, PullFunction pull, LostFunction lost) override;
     void close() override;
     const char* name() const override { return "null"; }
+    std::chrono::milliseconds longestPull() const override {
+        return std::chrono::milliseconds(options_.blockFrames * 1000 /
+                                         static_cast<std::size_t>(std::max(format_.rate, 1)));
+    }
 
     // False: the device goes away (pulling stops, the loss is reported) and open() fails
     // with Device until it is set true again.

@@ -139,6 +139,11 @@ void OutputKeeper::discard() {
         sink_->discard();
 }
 
+std::chrono::milliseconds OutputKeeper::longestPull() const {
+    std::lock_guard lock(control_);
+    return usable_ ? sink_->longestPull() : std::chrono::milliseconds{};
+}
+
 std::chrono::microseconds OutputKeeper::latency() const {
     std::lock_guard lock(control_);
     return usable_ ? sink_->latency() : std::chrono::microseconds{};

@@ -52,6 +52,7 @@ public:
     void resume();
     void discard();
     std::chrono::microseconds latency() const;
+    std::chrono::milliseconds longestPull() const;
     // True from a Failed report until the output works again.
     bool failed() const { return failed_; }
 

@@ -95,6 +95,8 @@ AudioError PulseSink::open(const SinkFormat& format, PullFunction pull, LostFunc
         if (ok) {
             const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream_);
             bufferFrames_ = granted ? granted->tlength / frameBytes_ : 0;
+            longestPull_ = std::chrono::milliseconds(
+                bufferFrames_ * 1000 / static_cast<std::size_t>(std::max(format.rate, 1)));
             probeFrames_ =
                 std::min<std::size_t>(kProbeFrames, std::max<std::size_t>(bufferFrames_, 1));
             ready_ = true;

@@ -58,6 +58,8 @@ public:
     void discard() override;
     // pa_stream_get_latency: the server's queue plus its device's.
     std::chrono::microseconds latency() const override;
+    // The buffer: what the server asks for when a stream starts.
+    std::chrono::milliseconds longestPull() const override { return longestPull_; }
 
 private:
     static void onContextState(pa_context* context, void* self);
@@ -84,6 +86,7 @@ private:
     std::size_t frameBytes_ = 8;
     std::size_t bufferFrames_ = 0;
     std::size_t probeFrames_ = 0;
+    std::chrono::milliseconds longestPull_{0};
 
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;

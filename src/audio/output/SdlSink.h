@@ -28,6 +28,9 @@ public:
     const char* name() const override { return "sdl2"; }
     // SDL's buffer: what it pulls is played once the block before it has been.
     std::chrono::microseconds latency() const override;
+    std::chrono::milliseconds longestPull() const override {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(latency());
+    }
 
 private:
     static void callback(void* self, std::uint8_t* stream, int length);
