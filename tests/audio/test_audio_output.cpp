@@ -138,6 +138,13 @@ private slots:
         // checked below for our own output).
         QVERIFY2(meter.medianShare(frequency, 4410) > 0.8,
                  qPrintable(QString::number(meter.medianShare(frequency, 4410))));
+        // The spectrum, read as far behind the newest sound as the output holds queued, shows
+        // the tone too.
+        std::array<float, kSpectrumBins> bins{};
+        QVERIFY(engine.spectrum(stream, bins));
+        const auto peak = std::max_element(bins.begin(), bins.end()) - bins.begin();
+        QVERIFY2(std::abs(double(peak) - frequency * kSpectrumSamples / 44100) <= 1,
+                 qPrintable(QString::number(peak)));
         QVERIFY(engine.free());
     }
 
