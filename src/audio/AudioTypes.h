@@ -47,6 +47,11 @@ enum class SyncType : std::uint32_t {
                          // the content ended, else what ended the last connection or attempt)
     Meta = 4,            // the ICY metadata text changed
     OggChange = 12,      // a new logical stream began in a chained Ogg stream
+    Device = 14,         // the output went away and was not back within 10 s (data: Device),
+                         // or came back after that (data: 0). Fired for every stream playing
+                         // then, and for a stream started while it is away. The streams stay
+                         // playing; their sound resumes where it stopped once the output is
+                         // back, which the library keeps trying every 2 s.
     WmaChange = 0x10100, // the ASF header tags changed mid-stream
     WmaMeta = 0x10101,   // a mid-stream ASF tag arrived
 };

@@ -189,6 +189,15 @@ bool PlaybackController::handle(const PlayerReport& report) {
         setState(State::Stopped);
         emit statusText(kStreamEnded);
         break;
+    case INFO_OUTPUT_FAILED:
+        // Nothing is released: the stream plays on once the output is back.
+        emit statusText(kOutputLost);
+        break;
+    case INFO_OUTPUT_RESTORED:
+        // The station again, as the strip showed it while playing.
+        emit statusText(
+            stationAndTitle(stationName_.isEmpty() ? report.text : stationName_, title_));
+        break;
     default:
         break;
     }

@@ -22,6 +22,8 @@ inline const QString kNoStationChosen =
     QStringLiteral("Nie wybrano stacji do odtwarzania - wybierz stację z listy");
 inline const QString kNoInternet = QStringLiteral("Brak połączenia z Internetem");
 inline const QString kTooLittleData = QStringLiteral("Serwer przysyła za mało danych");
+inline const QString kOutputLost =
+    QStringLiteral("Utracono urządzenie audio - odtwarzanie wstrzymane");
 // What the audio library says before each attempt to reconnect.
 inline const QString kReconnecting = QString::fromUtf8(audio::kReconnectingStatus);
 

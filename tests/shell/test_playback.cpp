@@ -428,6 +428,46 @@ private slots:
         resumes(QStringLiteral("Drugi"), [&w] { w.form().Wczradio1Click(); });
     }
 
+    // The output gone: the strip says so and nothing is released, the stream stays; back,
+    // the strip shows the station and its song again. (A stream without titles of its own.)
+    void aLostOutputShowsInTheStripAndReleasesNothing() {
+        Window w(
+            listOf({{QStringLiteral("Bez tytułów"), {faults(QStringLiteral("/midframe.mp3"))}}}));
+        w.play(QStringLiteral("Bez tytułów"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.codes().contains(INFO_PLAYING), 20000);
+        Tf_MainForm& form = w.form();
+        const std::uint64_t connection = form.Player().currentConnection();
+        const audio::StreamHandle stream = form.Player().currentStream();
+        const auto report = [&](int code, qint64 number, const QString& text = {}) {
+            form.Reports().sender()->send(PlayerReport{connection, code, number, text});
+            QTest::qWait(50);
+        };
+        report(INFO_SONG_TITLE, 0, QStringLiteral("Piosenka"));
+        const bool recordable = form.ui().tb_Rec->isEnabled();
+
+        report(INFO_OUTPUT_FAILED, qint64(audio::AudioError::Device));
+        QCOMPARE(form.Band().Text(),
+                 QStringLiteral("Utracono urządzenie audio - odtwarzanie wstrzymane"));
+        QVERIFY(form.ui().tb_Play->isChecked());
+        QVERIFY(!form.ui().tb_Stop->isChecked());
+        QCOMPARE(form.ui().tb_Rec->isEnabled(), recordable);
+        QCOMPARE(form.ui().l_NazwaPiosenki->text(), QStringLiteral("Piosenka"));
+        QCOMPARE(form.Player().currentStream(), stream);
+        QVERIFY(form.Player().isPlaying());
+        QVERIFY(w.f.boxes.boxes.isEmpty());
+
+        // The stream names no station: the strip takes the list's name, as when it buffered.
+        QVERIFY(form.ui().l_NazwaStacji->text().isEmpty());
+        report(INFO_OUTPUT_RESTORED, 0, QStringLiteral("Bez tytułów"));
+        QCOMPARE(form.Band().Text(), QStringLiteral("Bez tytułów <-> Piosenka"));
+        QCOMPARE(form.Player().currentStream(), stream);
+        // One that does is shown by its own name.
+        report(INFO_OUTPUT_FAILED, qint64(audio::AudioError::Device));
+        report(INFO_STATION_NAME, 0, QStringLiteral("Radio Nazwane"));
+        report(INFO_OUTPUT_RESTORED, 0, QStringLiteral("Bez tytułów"));
+        QCOMPARE(form.Band().Text(), QStringLiteral("Radio Nazwane <-> Piosenka"));
+    }
+
     void windows1250AndUtf8TitlesShowTheSameLetters() {
         Window w(listOf(
             {{QStringLiteral("CP"), {faults(QStringLiteral("/icy-cp1250.mp3?metaint=4096"))}}}));

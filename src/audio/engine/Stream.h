@@ -82,8 +82,11 @@ public:
     bool ended() const { return ended_; }
     StreamFormat format() const;
 
-    // The newest samples handed to the output (before the volume), mixed to mono.
-    void recentSound(std::span<float> out) const { recent_.latest(out); }
+    // The samples handed to the output (before the volume), mixed to mono, that end `behind`
+    // frames (at most two seconds) before the newest.
+    void recentSound(std::span<float> out, std::size_t behind = 0) const {
+        recent_.latest(out, behind);
+    }
 
     // False when the stream is closed.
     bool addRecorder(std::shared_ptr<Recorder> recorder);
@@ -96,10 +99,11 @@ public:
     Render render(float* mix, std::size_t frames);
 
     // Queues the callbacks of every sync of that type on the sync thread; while they run,
-    // reading tag `tag` of this stream gives `value`, the text that fired them. A change that
-    // comes before the callbacks of the previous one have started replaces it: a flood of
-    // titles costs one queued task, not one per title.
-    void fireSync(SyncType type, std::optional<TagType> tag = std::nullopt, std::string value = {});
+    // reading tag `tag` of this stream gives `value`, the text that fired them, and the
+    // callbacks get `data`. A change that comes before the callbacks of the previous one have
+    // started replaces it: a flood of titles costs one queued task, not one per title.
+    void fireSync(SyncType type, std::optional<TagType> tag = std::nullopt, std::string value = {},
+                  std::uint32_t data = 0);
     // Runs the End syncs; called on the sync thread.
     void runEndSyncs();
 
@@ -156,6 +160,7 @@ private:
         bool queued = false;
         std::optional<TagType> tag;
         std::string value;
+        std::uint32_t data = 0;
     };
     std::mutex pendingMutex_; // a leaf
     std::map<SyncType, PendingSync> pendingSyncs_;
