@@ -34,7 +34,6 @@ public:
     const QString& AllProgramsUrl() const { return AllProgramsUrl_; }
     bool FeedFetched() const { return FeedFetched_; }
     void setFeedFetched(bool fetched) { FeedFetched_ = fetched; }
-    int NewsIndex() const { return NewsIndex_; }
 
 private:
     int firstCompleteEntry() const;

@@ -78,10 +78,6 @@ void OnlineServices::DownloadVersionInfo() {
         FetchVersionInfo();
 }
 
-bool OnlineServices::VersionDownloadRunning() const {
-    return version_->isRunning();
-}
-
 void OnlineServices::onVersionDownloaded() {
     if (reportWaiting_) {
         reportWaiting_ = false;
@@ -102,10 +98,6 @@ void OnlineServices::FetchNewsFeed() {
         return;
     startDownload(feed_, WebAddressOf(WebAddress::NewsFeed), privateFile(kFeedFileName),
                   timeoutMs_);
-}
-
-bool OnlineServices::NewsFetchRunning() const {
-    return feed_->isRunning();
 }
 
 void OnlineServices::onFeedDownloaded() {

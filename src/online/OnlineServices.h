@@ -48,12 +48,10 @@ public:
     void DownloadVersionInfo();
     // Reads what was downloaded (defaults when nothing was), then versionInfoRead().
     void ReadVersionInfo();
-    bool VersionDownloadRunning() const;
 
     // Marks the feed fetched, downloads and reads it; newsFeedFetched() follows. A call
     // while a fetch runs only waits for it.
     void FetchNewsFeed();
-    bool NewsFetchRunning() const;
 
     // Downloads the maker's station list and, when it is a readable list, puts it at
     // `target` atomically; stationListFetched() tells whether the file was replaced.

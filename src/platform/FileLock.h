@@ -21,7 +21,6 @@ public:
     // Does not block: false when another open description holds a conflicting lock.
     bool tryLock(Mode mode = Mode::Exclusive);
     void unlock();
-    bool isLocked() const { return locked_; }
     const QString& path() const { return path_; }
     QString errorText() const { return error_; }
 

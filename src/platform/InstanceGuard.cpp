@@ -163,15 +163,6 @@ InstanceGuard::Outcome InstanceGuard::admit(int limit) {
     return Outcome::Admitted;
 }
 
-int InstanceGuard::liveCount() {
-    if (!QFileInfo::exists(folder_))
-        return 0;
-    FileLock guard(folder_ + QStringLiteral("/guard.lock"));
-    if (!guard.lock())
-        return 0;
-    return int(sweepAndListLive().size());
-}
-
 void InstanceGuard::release() {
     if (!place_)
         return;

@@ -39,8 +39,6 @@ public:
     QString activationTarget() const { return activationTarget_; }
     // The reason when admit() gave Failed.
     QString errorText() const { return error_; }
-    // Live copies right now, this one included if admitted.
-    int liveCount();
 
     // Gives the place back; also done by the destructor.
     void release();

@@ -82,7 +82,6 @@ public:
     QString qualityText() const { return qualityText_; }
     int volume() const { return volume_; }
     bool muted() const { return volume_ == 0; }
-    double rememberedVolume() const { return rememberedVolume_; }
 
     bool recording() const { return recording_; }
     const RecordingFile& recordingFile() const { return recordingFile_; }

@@ -99,7 +99,7 @@ void StreamPlayer::setVolume(double percent) {
         engine_.setVolume(stream, float(qBound(0.0, percent, 100.0) / 100.0));
 }
 
-bool StreamPlayer::spectrumData(std::array<float, 513>& out) const {
+bool StreamPlayer::spectrumData(SpectrumFrame& out) const {
     out.fill(0.0f);
     const StreamHandle stream = currentStream();
     if (!stream || engine_.isActive(stream) != ActiveState::Playing)

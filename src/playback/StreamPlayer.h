@@ -19,6 +19,7 @@
 // the engine's locks and the report sender's lock are leaves below it.
 
 #include "audio/AudioTypes.h"
+#include "playback/SpectrumFrame.h"
 #include "playback/TDaneDoOdtwarzania.h"
 
 #include <QUrl>
@@ -52,7 +53,6 @@ public:
     // The user wants silence: the sound stops, a connection under way ends unreported, and the
     // stream is freed (its connection closed, a recording of it completed).
     void stop();
-    bool StopRequested() const { return stopRequested_; }
 
     // The connection reports are accepted from (0 before the first start).
     std::uint64_t currentConnection() const;
@@ -62,7 +62,7 @@ public:
     // 0 to 100, applied to the current stream.
     void setVolume(double percent);
     // 512 magnitudes of what is heard now (the rest zero); false when nothing plays.
-    bool spectrumData(std::array<float, 513>& out) const;
+    bool spectrumData(SpectrumFrame& out) const;
     // Records the current stream into an MP3 file at path until stopRecording() or until the
     // stream is freed (the next station, Stop, shutdown), which also completes the file. False
     // when there is no stream or the encoder cannot start; the engine's error number tells why.

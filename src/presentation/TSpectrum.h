@@ -3,6 +3,8 @@
 // arithmetic on one frame of frequency data, painted into an off-screen image that the
 // paint box then shows. Main thread only.
 
+#include "playback/SpectrumFrame.h"
+
 #include <QColor>
 #include <QImage>
 #include <array>
@@ -12,7 +14,7 @@ namespace kalvena {
 class TSpectrum {
 public:
     static constexpr int kBands = 129;
-    using FrequencyData = std::array<float, 513>;
+    using FrequencyData = SpectrumFrame;
 
     TSpectrum(int width, int height);
     void SetSize(int width, int height);

@@ -49,7 +49,6 @@ public:
     void OpenHelp();
     void ShowAbout();
 
-    OnlineServices& Services() { return *services_; }
     TF_About& About() { return *about_; }
 
 private:

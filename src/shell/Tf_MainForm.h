@@ -109,7 +109,8 @@ signals:
     void firstShowFinished();
     // The window has closed for good (not to the tray): the program ends.
     void closed();
-    // What plays, for the desktop's media controls.
+    // What plays, for the desktop's media controls: a station chosen and not stopped (it may
+    // still be connecting), as the play button shows it.
     void playbackChanged(bool playing);
     void nowPlayingChanged(const QString& station, const QString& title);
     void volumeChanged(int percent);
@@ -129,7 +130,6 @@ public slots:
     void Wczradio1Click();
     // The desktop's media controls: never a box, whatever they cannot do is said in the strip.
     void PlayFromDesktop();
-    void PlayPauseFromDesktop();
     void StopFromDesktop();
     void NextFromDesktop(int step);
     void sb_GlosChange(int value);

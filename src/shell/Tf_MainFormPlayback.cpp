@@ -65,6 +65,8 @@ void Tf_MainForm::ConnectPlayback() {
     connect(&p->reports(), &PlayerReportChannel::received, this,
             &Tf_MainForm::WM_PLAYER_INFO_Handler);
     connect(p, &PlaybackController::statusText, this, &Tf_MainForm::ShowStatusText);
+    connect(p, &PlaybackController::stateChanged, this,
+            [this] { emit playbackChanged(playback_->active()); });
     connect(p, &PlaybackController::nowPlayingChanged, this,
             [this](const QString& station, const QString& title) {
                 ui_.l_NazwaStacji->setText(playback_->stationName());
@@ -123,7 +125,6 @@ void Tf_MainForm::tb_PlayClick() {
         ui_.tb_Play->setChecked(false);
         ui_.tb_Stop->setChecked(false);
         ResetTrayAnimation();
-        emit playbackChanged(false);
         return;
     }
     ui_.tb_Stop->setChecked(false);
@@ -152,7 +153,6 @@ void Tf_MainForm::tb_StopClick() {
         QApplication::beep();
     ui_.l_Recording->clear();
     ShowStatusText(StatusTexts::kStopped);
-    emit playbackChanged(false);
 }
 
 void Tf_MainForm::Wczradio1Click() {
@@ -173,13 +173,6 @@ void Tf_MainForm::PlayFromDesktop() {
     ui_.tb_Play->setChecked(true);
     ui_.tb_Stop->setChecked(false);
     RememberStation(station);
-}
-
-void Tf_MainForm::PlayPauseFromDesktop() {
-    if (playback_->active())
-        StopFromDesktop();
-    else
-        PlayFromDesktop();
 }
 
 void Tf_MainForm::StopFromDesktop() {
@@ -332,7 +325,6 @@ void Tf_MainForm::WM_PLAYER_INFO_Handler(const PlayerReport& report) {
         ResetTrayAnimation();
         // A stream that ended for good while recording has finished its file: say where.
         EndRecording();
-        emit playbackChanged(false);
         ShowBassError(this, *deps_.boxes, ConnectFailure::boxText(int(report.number), report.text),
                       int(report.number));
         break;
@@ -340,21 +332,18 @@ void Tf_MainForm::WM_PLAYER_INFO_Handler(const PlayerReport& report) {
         ui_.tb_Play->setChecked(false);
         ResetTrayAnimation();
         EndRecording();
-        emit playbackChanged(false);
         break;
     case INFO_PLAYING:
         ui_.tb_Stop->setChecked(false);
         ui_.tb_Rec->setEnabled(encoderAvailable());
         if (tray_->IconVisible())
             tray_->setCycleIcons(true);
-        emit playbackChanged(true);
         break;
     case INFO_NO_INTERNET:
         ui_.tb_Stop->setChecked(false);
         ui_.tb_Play->setChecked(false);
         ui_.tb_Rec->setEnabled(false);
         ui_.tb_Rec->setChecked(false);
-        emit playbackChanged(false);
         ReportError(QStringLiteral("Nie jesteś podłączony do Internetu !!!"));
         break;
     default:

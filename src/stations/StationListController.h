@@ -47,7 +47,6 @@ public:
     // The group a new station goes into by default.
     QString groupForNewStation() const;
 
-    EditorMode editorMode() const { return editorMode_; }
     void setEditorMode(EditorMode mode) { editorMode_ = mode; }
     bool adding() const { return editorMode_ == EditorMode::Adding; }
 

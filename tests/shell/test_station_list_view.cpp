@@ -368,7 +368,7 @@ private slots:
         w.form().lv_StacjeDblClick();
         w.form().ui().Odwie1->trigger();
         QVERIFY(!w.form().ui().tb_Play->isChecked());
-        QVERIFY(w.form().Player().StopRequested());
+        QVERIFY(!w.form().Playback().active());
     }
 
     void openRefusesOtherExtensionsAndTakesIsrInAnyCase() {
