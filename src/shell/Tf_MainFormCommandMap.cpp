@@ -1,5 +1,5 @@
-// Ties every control and menu item of the main window to its handler, and holds the
-// handlers whose work is still to come.
+// Ties every control and menu item of the main window to its handler, and holds the title
+// strip's mouse and timer handlers.
 #include "presentation/ClickableLabel.h"
 #include "presentation/StatusBarWidget.h"
 #include "presentation/TitleBand.h"
@@ -205,7 +205,5 @@ void Tf_MainForm::tmr_RunScrollTimer() {
     if (spectrumFrameWaiting_)
         ShowSpectrumFrame();
 }
-
-// Handlers whose work arrives with later parts of the program.
 
 } // namespace kalvena
