@@ -55,7 +55,9 @@ private slots:
              [&] { done << QStringLiteral("raise"); }, [&] { done << QStringLiteral("quit"); },
              [&](double v) {
                  volume = v;
-             }});
+             },
+             [&] { done << QStringLiteral("next"); },
+             [&] { done << QStringLiteral("previous"); }});
         QVERIFY(service.registerOnSessionBus());
         QCOMPARE(service.serviceName(), QStringLiteral("org.mpris.MediaPlayer2.kalvena"));
 
@@ -71,6 +73,10 @@ private slots:
         QCOMPARE(done.last(), QStringLiteral("stop"));
         dbusSend({QStringLiteral("org.mpris.MediaPlayer2.Raise")});
         QCOMPARE(done.last(), QStringLiteral("raise"));
+        dbusSend({QStringLiteral("org.mpris.MediaPlayer2.Player.Next")});
+        QCOMPARE(done.last(), QStringLiteral("next"));
+        dbusSend({QStringLiteral("org.mpris.MediaPlayer2.Player.Previous")});
+        QCOMPARE(done.last(), QStringLiteral("previous"));
 
         const QString status = dbusSend({QStringLiteral("org.freedesktop.DBus.Properties.Get"),
                                          QStringLiteral("string:org.mpris.MediaPlayer2.Player"),
