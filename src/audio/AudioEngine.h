@@ -26,8 +26,8 @@
 //   "Ponowne łączenie…" (UTF-8), then the new answer's status line. A 4xx answer to every
 //   address tried ends it at once; only then, or when the time is up, does the stream end. A
 //   body of announced length received whole is a file, not a live stream: it just ends. A
-//   live HLS stream goes on after what it had played (or later, from the live edge): sound it
-//   played before the reconnection is not played again.
+//   live HLS stream with MPEG timestamps (transport stream segments, packed audio) goes on
+//   after what it had played, or later, from the live edge: nothing is played twice.
 
 #include "audio/AudioError.h"
 #include "audio/AudioTypes.h"

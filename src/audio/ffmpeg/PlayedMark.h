@@ -7,8 +7,8 @@
 // Why timestamps and not segment numbers: FFmpeg does not tell which segment a packet came
 // from, while every packet carries its timestamp, and a station's timestamps run on from
 // segment to segment and from one reading of its playlist to the next (MPEG-TS PTS, the ID3
-// timestamps of packed audio, fMP4's decode times). Time is kept in the 90 kHz ticks of MPEG,
-// modulo 2^33 as MPEG timestamps wrap.
+// timestamps of packed audio). Time is kept in the 90 kHz ticks of MPEG, modulo 2^33 as MPEG
+// timestamps wrap. The decoder uses the mark for tracks with MPEG timestamps only.
 //
 // Threads: the decoder thread of each connection; one connection decodes at a time, but an
 // attempt may start while the old one winds down, hence the atomic.

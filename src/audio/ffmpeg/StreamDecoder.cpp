@@ -27,6 +27,7 @@ constexpr std::size_t kPlausibleProbeBytes = 32 * 1024;
 constexpr std::int64_t kMaxAnalyzeDuration = AV_TIME_BASE / 2;
 // Below this FFmpeg is guessing (a stray sync word in noise), and we call it not audio.
 constexpr int kMinProbeScore = AVPROBE_SCORE_RETRY;
+constexpr int kMpegTimestampBits = 33;
 
 std::int64_t nowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -100,7 +101,7 @@ std::string dictionaryList(const AVDictionary* dict, bool asfNames) {
 StreamDecoder::StreamDecoder(int outputRate, Output output, const std::atomic<bool>& stop,
                              DecoderListener& listener, PlayedMark* played)
     : outputRate_(outputRate), output_(std::move(output)), stop_(stop), listener_(listener),
-      played_(played), skippingPlayed_(played && played->hasMark()) {
+      played_(played) {
 }
 
 StreamDecoder::~StreamDecoder() {
@@ -252,6 +253,11 @@ AudioError StreamDecoder::openAudio() {
             ctx->streams[i]->discard = AVDISCARD_ALL;
     openedStreams_ = ctx->nb_streams;
     const AVStream* stream = ctx->streams[index];
+    // Only MPEG timestamps (transport stream segments, packed audio with its ID3 timestamps)
+    // run on from one connection to the next; packed audio without them starts at 0 on
+    // every connection, and would have new sound taken for sound played.
+    tracksPlayed_ = played_ && stream->pts_wrap_bits == kMpegTimestampBits;
+    skippingPlayed_ = tracksPlayed_ && played_->hasMark();
     format_.container = ctx->iformat->name;
     if (format_.container.find(',') != std::string::npos)
         format_.container.resize(format_.container.find(','));
@@ -374,7 +380,7 @@ bool StreamDecoder::playedBefore(const AVPacket& packet) {
 }
 
 void StreamDecoder::markPlayed(const AVPacket& packet) {
-    if (played_ && packet.pts != AV_NOPTS_VALUE)
+    if (tracksPlayed_ && packet.pts != AV_NOPTS_VALUE)
         played_->played(
             mpegTicks(packet.pts, format_ctx_->streams[packet.stream_index]->time_base));
 }

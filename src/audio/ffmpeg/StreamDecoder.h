@@ -91,6 +91,7 @@ private:
     const std::atomic<bool>& stop_;
     DecoderListener& listener_;
     PlayedMark* const played_;
+    bool tracksPlayed_ = false; // the track's timestamps can be compared with the mark
     bool skippingPlayed_ = false;
     Reader reader_;
     std::string probed_; // what the probe read, handed to the demuxer first
