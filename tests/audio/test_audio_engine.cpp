@@ -222,6 +222,18 @@ private slots:
         QCOMPARE(opened->error, error);
     }
 
+    // Thirty entries that each take a whole time-out (3 s here) would keep the caller waiting
+    // for a minute and a half; the open stops at its bound, with Timeout.
+    void longListOfSilentServersStopsAtTheBound() {
+        // The contract: at most the larger of a minute and three time-outs.
+        const auto bound = std::chrono::milliseconds(60000);
+        const auto opened =
+            openBounded(engine(), url("/lists/silent30.m3u"), 0, {}, bound + kOpenBound);
+        QVERIFY2(opened, "the open did not stop at its bound");
+        QCOMPARE(opened->handle, StreamHandle{0});
+        QCOMPARE(opened->error, AudioError::Timeout);
+    }
+
     void playlistsNotFollowedWhenOff() {
         QVERIFY(engine().setConfig(ConfigOption::NetPlaylist, 0));
         const auto opened = openBounded(engine(), url("/lists/dead-first.pls"));
