@@ -25,7 +25,9 @@
 //   the same handle. Before each attempt the download callback gets the status text
 //   "Ponowne łączenie…" (UTF-8), then the new answer's status line. A 4xx answer to every
 //   address tried ends it at once; only then, or when the time is up, does the stream end. A
-//   body of announced length received whole is a file, not a live stream: it just ends.
+//   body of announced length received whole is a file, not a live stream: it just ends. A
+//   live HLS stream with MPEG timestamps (transport stream segments, packed audio) goes on
+//   after what it had played, or later, from the live edge: nothing is played twice.
 
 #include "audio/AudioError.h"
 #include "audio/AudioTypes.h"
@@ -74,7 +76,15 @@ public:
     bool setConfigText(ConfigOption option, const std::string& value);
 
     // Blocks until the stream is ready to play (its format known, its first audio decoded) or
-    // has failed; each address tried gets NetTimeout. Flags: StreamFlag values.
+    // has failed; each address tried gets NetTimeout, the whole call at most the larger of a
+    // minute and three NetTimeouts. A playlist's entries are tried in order until one plays
+    // (lists in lists up to three deep, a list naming a list being read is not followed); when
+    // none plays, the error is the one all entries failed with (all refused with an error
+    // status: HttpStatus; all of unsupported schemes: Address; ...), or Playlist for a list
+    // without entries, with entries failing for different reasons, or nested too deeply. Of a
+    // stream with several audio tracks one plays: an HLS master's variant of the highest
+    // bandwidth (nothing of the others is fetched), else FFmpeg's best track.
+    // Flags: StreamFlag values.
     StreamHandle createUrl(const std::string& url, std::uint32_t flags, DownloadProc download = {});
     bool freeStream(StreamHandle stream);
 

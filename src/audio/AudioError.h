@@ -1,7 +1,9 @@
 #pragma once
 // The audio library's error numbers. Every call that can fail sets the calling thread's last
 // error (AudioEngine::errorCode); a call that succeeds sets Ok. The numbers are part of the
-// contract: the program shows them to the user, so they never change meaning.
+// contract: the program shows them to the user, so they never change meaning. A playlist none
+// of whose entries played fails with the error its entries share (each refused with an error
+// status: HttpStatus), and with Playlist only when they differ or there are none.
 
 namespace kalvena::audio {
 
@@ -13,7 +15,7 @@ enum class AudioError : int {
     Handle = 4,       // not a stream handle: never made, already freed, or freed by itself
     Param = 5,        // an argument is out of range (unknown mode, option, type, volume)
     NotAvailable = 6, // the stream has no such tag or position (e.g. WMA tags of an MP3)
-    Address = 7,      // the address is malformed or its scheme is not http or https
+    Address = 7,      // the address is malformed or its scheme is not http or https (rtsp)
     Connect = 8,      // the server could not be reached: name unknown, refused, no route
     Timeout = 9,      // the server did not answer, or sent too little, within the time-out
     HttpStatus = 10,  // the server answered with an error status (404, 500, ...)
@@ -21,7 +23,8 @@ enum class AudioError : int {
     Redirect = 12,    // too many redirects (a loop)
     NotAudio = 13,    // the content is not an audio format we recognise
     Codec = 14,       // the format is recognised but holds no audio we can decode
-    Playlist = 15,    // a playlist held no address that played, or nested too deeply
+    Playlist = 15,    // a playlist held no entries, entries failing for different reasons,
+                      // lists nested too deeply, or a list naming itself
     Tls = 16,         // the secure connection failed (certificate, handshake)
     Aborted = 17,     // the engine was freed while the call was waiting
     Memory = 18,      // out of memory

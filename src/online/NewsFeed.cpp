@@ -48,7 +48,8 @@ void NewsFeed::ApplyFeed(const QByteArray& bytes) {
     const qsizetype n = feed.channelChildren.size();
     if (n == 0)
         return;
-    // Entries that were there keep their text; only items overwrite theirs.
+    // Entries that were there keep their text; only items overwrite theirs. An item without a
+    // link of its own leads to the channel's, or nowhere.
     NewsTitles_.resize(n);
     NewsLinks_.resize(n);
     for (qsizetype i = 0; i < n; ++i) {
@@ -57,14 +58,14 @@ void NewsFeed::ApplyFeed(const QByteArray& bytes) {
             continue;
         if (child.title)
             NewsTitles_[i] = *child.title;
-        if (child.link)
-            NewsLinks_[i] = *child.link;
+        NewsLinks_[i] = child.link && !child.link->isEmpty() ? *child.link
+                                                             : feed.channelLink.value_or(QString());
     }
 }
 
-int NewsFeed::firstCompleteEntry() const {
+int NewsFeed::firstEntryWithTitle() const {
     for (int i = 0; i < NewsTitles_.size() && i < NewsLinks_.size(); ++i) {
-        if (!NewsTitles_[i].isEmpty() && !NewsLinks_[i].isEmpty())
+        if (!NewsTitles_[i].isEmpty())
             return i;
     }
     return -1;
@@ -72,11 +73,11 @@ int NewsFeed::firstCompleteEntry() const {
 
 QString NewsFeed::NextNewsItem() {
     if (NewsIndex_ == -1) {
-        NewsIndex_ = firstCompleteEntry();
+        NewsIndex_ = firstEntryWithTitle();
     } else {
         ++NewsIndex_;
         if (NewsIndex_ >= NewsLinks_.size()) {
-            const int first = firstCompleteEntry();
+            const int first = firstEntryWithTitle();
             if (first >= 0)
                 NewsIndex_ = first;
         }

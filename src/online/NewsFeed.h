@@ -2,8 +2,9 @@
 // The maker's programme news for the status bar: the titles and links read from the feed,
 // the entry shown last and the link a click opens. Main thread only.
 //
-// The two lists always have the same length. An entry is complete when both its title and
-// its link are set; entries for children of the channel that are not items stay empty.
+// The two lists always have the same length. Entries for children of the channel that are not
+// items stay empty; the rotation starts, and starts again, at the first entry with a title. An
+// item without a link has the channel's link, or none (a click then opens nothing).
 
 #include <QString>
 #include <QStringList>
@@ -36,7 +37,7 @@ public:
     void setFeedFetched(bool fetched) { FeedFetched_ = fetched; }
 
 private:
-    int firstCompleteEntry() const;
+    int firstEntryWithTitle() const;
 
     QString AllProgramsUrl_;
     QStringList NewsTitles_;

@@ -1,5 +1,7 @@
 #include "online/NewsFeedParser.h"
 
+#include <QByteArrayView>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 namespace kalvena::NewsFeedParser {
@@ -8,8 +10,27 @@ namespace {
 
 struct Refused {};
 
-bool hasLocalName(const QXmlStreamReader& xml, QStringView name) {
-    return xml.name().compare(name, Qt::CaseInsensitive) == 0;
+// The encoding the document is meant in is UTF-8 unless a byte order mark or the declaration
+// names another one (or NULs show UTF-16 without a mark).
+bool meantAsUtf8(const QByteArray& bytes) {
+    if (bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE") ||
+        bytes.left(4).contains('\0'))
+        return false;
+    static const QRegularExpression declaration(
+        QStringLiteral("^(?:\\xEF\\xBB\\xBF)?<\\?xml[^>]*?encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+    const auto match = declaration.match(QString::fromLatin1(bytes.left(200)));
+    if (!match.hasMatch())
+        return true;
+    const QString encoding = match.captured(1).toLower();
+    return encoding == u"utf-8" || encoding == u"utf8";
+}
+
+// The reader refuses a whole document over one invalid byte; a feed reader shows it with the
+// bytes replaced.
+QByteArray repaired(const QByteArray& bytes) {
+    if (!meantAsUtf8(bytes) || QByteArrayView(bytes).isValidUtf8())
+        return bytes;
+    return QString::fromUtf8(bytes).toUtf8();
 }
 
 class Walker {
@@ -24,10 +45,13 @@ public:
             if (!xml_.isStartElement())
                 continue;
             sawRoot = true;
-            if (xml_.qualifiedName() != u"rss")
+            if (xml_.qualifiedName() != u"rss") {
                 skipElement();
-            else if (readRss(feed.channelChildren))
-                feed.outcome = Outcome::Parsed;
+            } else {
+                rssNamespace_ = xml_.namespaceUri().toString();
+                if (readRss(feed))
+                    feed.outcome = Outcome::Parsed;
+            }
         }
         if (!sawRoot)
             feed.outcome = Outcome::Unusable;
@@ -81,15 +105,21 @@ private:
         return text.trimmed();
     }
 
-    // On `rss`; true when it held a channel, which is read into `children`.
-    bool readRss(QList<ChannelChild>& children) {
+    // An element of the feed's own vocabulary with that local name (any case).
+    bool isFeedElement(QStringView name) const {
+        return xml_.namespaceUri() == rssNamespace_ &&
+               xml_.name().compare(name, Qt::CaseInsensitive) == 0;
+    }
+
+    // On `rss`; true when it held a channel, which is read into `feed`.
+    bool readRss(Feed& feed) {
         const int level = depth_;
         bool found = false;
         while (next() && depth_ >= level) {
             if (!xml_.isStartElement())
                 continue;
             if (!found && xml_.qualifiedName() == u"channel") {
-                readChannel(children);
+                readChannel(feed);
                 found = true;
             } else {
                 skipElement();
@@ -98,18 +128,28 @@ private:
         return found;
     }
 
-    void readChannel(QList<ChannelChild>& children) {
+    void readChannel(Feed& feed) {
+        QList<ChannelChild>& children = feed.channelChildren;
         const int level = depth_;
         bool inText = false; // adjacent character tokens are one text child
+        bool sawItem = false;
         while (next() && depth_ >= level) {
             if (xml_.isStartElement()) {
                 inText = false;
-                if (hasLocalName(xml_, u"item")) {
+                if (isFeedElement(u"item")) {
                     children.append(readItem());
+                    sawItem = true;
+                    continue;
+                }
+                if (isFeedElement(u"link")) {
+                    feed.channelLink = elementText();
                 } else {
-                    children.append(ChannelChild{});
                     skipElement();
                 }
+                if (!sawItem)
+                    children.append(ChannelChild{});
+            } else if (sawItem) {
+                continue;
             } else if (xml_.isComment() || xml_.isProcessingInstruction()) {
                 inText = false;
                 children.append(ChannelChild{});
@@ -128,9 +168,9 @@ private:
         while (next() && depth_ >= level) {
             if (!xml_.isStartElement())
                 continue;
-            if (hasLocalName(xml_, u"title"))
+            if (isFeedElement(u"title"))
                 item.title = elementText();
-            else if (hasLocalName(xml_, u"link"))
+            else if (isFeedElement(u"link"))
                 item.link = elementText();
             else
                 skipElement();
@@ -139,6 +179,7 @@ private:
     }
 
     QXmlStreamReader xml_;
+    QString rssNamespace_;
     int depth_ = 0;
 };
 
@@ -146,7 +187,7 @@ private:
 
 Feed parse(const QByteArray& bytes) {
     try {
-        return Walker(bytes).run();
+        return Walker(repaired(bytes)).run();
     } catch (const Refused&) {
         return {};
     }

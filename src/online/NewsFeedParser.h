@@ -2,11 +2,15 @@
 // Reads the maker's programme news, an RSS document: the root element `rss` holds
 // `channel`, whose `item` children carry `title` and `link`. Pure: takes the bytes.
 //
-// Every child of the channel keeps its place (items and everything else: header elements,
-// comments, text), because the news list is indexed by that place. Children of the channel
-// and of an item are known by their local name, ignoring case; `rss` and `channel` by their
-// exact name. Entity declarations (the road to expansion bombs), nesting deeper than
-// kMaxDepth and malformed XML make the whole document unusable.
+// The children of the channel up to its first item keep their places (header elements,
+// comments, text), because the news list is indexed by that place; after the first item only
+// items count, as a feed reader shows them. Children of the channel and of an item are known
+// by their local name, ignoring case, in the namespace of `rss` (none in RSS 2.0): another
+// vocabulary's `itunes:title` or `atom:link` is not the item's title or link. `rss` and
+// `channel` are known by their exact name. A document meant as UTF-8 (declared so, or not
+// declared) with a few invalid bytes is read with them replaced. Entity declarations (the road
+// to expansion bombs), nesting deeper than kMaxDepth and malformed XML make the whole
+// document unusable.
 
 #include <QByteArray>
 #include <QList>
@@ -33,6 +37,8 @@ struct ChannelChild {
 struct Feed {
     Outcome outcome = Outcome::Unusable;
     QList<ChannelChild> channelChildren;
+    // The text of the channel's own last `link` child.
+    std::optional<QString> channelLink;
 };
 
 Feed parse(const QByteArray& bytes);

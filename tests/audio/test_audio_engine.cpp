@@ -25,14 +25,15 @@ struct Opened {
 
 // Opens on another thread and waits a bounded time, so that a hang fails instead of blocking.
 std::optional<Opened> openBounded(AudioEngine& engine, const std::string& url,
-                                  std::uint32_t flags = 0, DownloadProc proc = {}) {
+                                  std::uint32_t flags = 0, DownloadProc proc = {},
+                                  std::chrono::milliseconds bound = kOpenBound) {
     auto future = std::async(std::launch::async, [&engine, url, flags, proc] {
         Opened o;
         o.handle = engine.createUrl(url, flags, proc);
         o.error = AudioEngine::errorCode();
         return o;
     });
-    if (future.wait_for(kOpenBound) != std::future_status::ready) {
+    if (future.wait_for(bound) != std::future_status::ready) {
         engine.free(); // aborts the open so that the future can be destroyed
         future.wait();
         return std::nullopt;
@@ -177,6 +178,10 @@ private slots:
         QTest::newRow("relative entry after a redirect")
             << "/redirect?to=/lists/nested/relative.pls";
         QTest::newRow("three levels") << "/lists/nest1.m3u";
+        QTest::newRow("19 entries, only the last plays") << "/lists/long19.pls";
+        QTest::newRow("list naming itself before a live entry") << "/lists/loop-then-live.m3u";
+        QTest::newRow("xspf, xml:base and a space in the location") << "/lists/spaced.xspf";
+        QTest::newRow("asx, a space in the address") << "/lists/spaced.asx";
     }
 
     void playlists() {
@@ -186,6 +191,47 @@ private slots:
         QCOMPARE(opened->error, AudioError::Ok);
         QVERIFY(tagList(engine().tags(opened->handle, TagType::Http))
                     .contains(QStringLiteral("Content-Type: audio/mpeg")));
+    }
+
+    void unplayableListSaysWhy_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<AudioError>("error");
+        QTest::newRow("pls without entries") << "/lists/empty.pls" << AudioError::Playlist;
+        QTest::newRow("asx without entries") << "/lists/empty.asx" << AudioError::Playlist;
+        QTest::newRow("only rtsp://") << "/lists/rtsp-only.m3u" << AudioError::Address;
+        QTest::newRow("only unknown schemes")
+            << "/lists/unknown-schemes.pls" << AudioError::Address;
+        QTest::newRow("404, 403 and 503") << "/lists/all-status.pls" << AudioError::HttpStatus;
+        QTest::newRow("a list of a list of error statuses")
+            << "/lists/nested-status.m3u" << AudioError::HttpStatus;
+        QTest::newRow("all refused") << "/lists/all-refused.m3u" << AudioError::Connect;
+        QTest::newRow("all silent") << "/lists/all-silent.m3u" << AudioError::Timeout;
+        // Different reasons: none of them is the cause.
+        QTest::newRow("refused and 404") << "/lists/all-dead.m3u" << AudioError::Playlist;
+    }
+
+    // A list that cannot play fails with the one reason all its entries failed for; a list
+    // without entries, or with entries failing for different reasons, with Playlist.
+    void unplayableListSaysWhy() {
+        QFETCH(QString, path);
+        QFETCH(AudioError, error);
+        // Two silent entries take a time-out each.
+        const auto opened = openBounded(engine(), url(path), 0, {}, 2 * kOpenBound);
+        QVERIFY2(opened, "the open did not return within two time-outs");
+        QCOMPARE(opened->handle, StreamHandle{0});
+        QCOMPARE(opened->error, error);
+    }
+
+    // Thirty entries that each take a whole time-out (3 s here) would keep the caller waiting
+    // for a minute and a half; the open stops at its bound, with Timeout.
+    void longListOfSilentServersStopsAtTheBound() {
+        // The contract: at most the larger of a minute and three time-outs.
+        const auto bound = std::chrono::milliseconds(60000);
+        const auto opened =
+            openBounded(engine(), url("/lists/silent30.m3u"), 0, {}, bound + kOpenBound);
+        QVERIFY2(opened, "the open did not stop at its bound");
+        QCOMPARE(opened->handle, StreamHandle{0});
+        QCOMPARE(opened->error, AudioError::Timeout);
     }
 
     void playlistsNotFollowedWhenOff() {

@@ -1,5 +1,6 @@
 // Playlists as stations serve them: told apart by content type or first bytes, read leniently,
 // entries resolved against the address the list finally came from.
+#include "audio/playlist/HlsVariants.h"
 #include "audio/playlist/PlaylistDetector.h"
 #include "audio/playlist/PlaylistParser.h"
 #include "audio/playlist/UrlResolver.h"
@@ -162,6 +163,56 @@ private slots:
             << base << QStringList{"http://a/1", "http://radio.example/lists/rel/2.ogg"};
         QTest::newRow("nothing usable")
             << PlaylistKind::Pls << QByteArray("[playlist]\nTitle1=x\n") << base << QStringList{};
+        // Addresses as browsers send them: what may not stand in one is percent-encoded.
+        QTest::newRow("xspf, location with spaces")
+            << PlaylistKind::Xspf
+            << QByteArray("<playlist><trackList><track><location>http://a/my station/live "
+                          "stream.mp3?name=Radio Jeden</location></track></trackList></playlist>")
+            << base << QStringList{"http://a/my%20station/live%20stream.mp3?name=Radio%20Jeden"};
+        QTest::newRow("pls, non-ASCII and quotes, encoded ones kept")
+            << PlaylistKind::Pls
+            << QByteArray("[playlist]\nFile1=http://a/Zaż\xc3\xb3\xc5\x82\xc4\x87/\"x\"<1>.mp3\n"
+                          "File2=http://a/already%20encoded.mp3\n")
+            << base
+            << QStringList{"http://a/Za%C5%BC%C3%B3%C5%82%C4%87/%22x%22%3C1%3E.mp3",
+                           "http://a/already%20encoded.mp3"};
+        QTest::newRow("asx, href with a space")
+            << PlaylistKind::Asx
+            << QByteArray("<asx version=\"3.0\"><entry><ref href=\"http://a/live stream\"/>"
+                          "</entry><entry><ref href=\"rel ative.mp3\"/></entry></asx>")
+            << base
+            << QStringList{"http://a/live%20stream", "http://radio.example/lists/rel%20ative.mp3"};
+        QTest::newRow("xspf, xml:base of the playlist and of a track, relative to each other")
+            << PlaylistKind::Xspf
+            << QByteArray("<?xml version=\"1.0\"?><playlist version=\"1\" "
+                          "xmlns=\"http://xspf.org/ns/0/\" xml:base=\"http://b/radio/\">"
+                          "<trackList><track><location>one.mp3</location></track>"
+                          "<track xml:base=\"../other/\"><location>two.mp3</location></track>"
+                          "<track><location>/three.mp3</location></track>"
+                          "<track><location>http://c/four.mp3</location></track>"
+                          "</trackList></playlist>")
+            << base
+            << QStringList{"http://b/radio/one.mp3", "http://b/other/two.mp3", "http://b/three.mp3",
+                           "http://c/four.mp3"};
+        QTest::newRow("xspf, relative xml:base against the list's address, CDATA")
+            << PlaylistKind::Xspf
+            << QByteArray("<playlist xml:base=\"streams/\"><trackList><track>"
+                          "<location><![CDATA[hi gh.aac]]></location></track><!-- "
+                          "<track><location>commented.mp3</location></track> -->"
+                          "</trackList></playlist>")
+            << base << QStringList{"http://radio.example/lists/streams/hi%20gh.aac"};
+        QTest::newRow("xspf, xml:base ends with its element")
+            << PlaylistKind::Xspf
+            << QByteArray("<playlist><trackList><track xml:base=\"http://b/x/\"><location>1.mp3"
+                          "</location></track><track><location>2.mp3</location></track>"
+                          "</trackList></playlist>")
+            << base << QStringList{"http://b/x/1.mp3", "http://radio.example/lists/2.mp3"};
+        QTest::newRow("asx, BASE element and xml:base")
+            << PlaylistKind::Asx
+            << QByteArray("<ASX VERSION=\"3.0\"><BASE HREF=\"http://b/asx/\"/><ENTRY><REF "
+                          "HREF=\"one.asf\"/></ENTRY><ENTRY xml:base=\"http://c/\"><REF "
+                          "HREF=\"two.asf\"/></ENTRY></ASX>")
+            << base << QStringList{"http://b/asx/one.asf", "http://c/two.asf"};
     }
 
     void entries() {
@@ -169,6 +220,48 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QString, base);
         QTEST(toQt(PlaylistParser::entries(kind, text.toStdString(), base.toStdString())),
+              "expected");
+    }
+
+    // The media playlists a master offers for its audio, best first: the highest bandwidth,
+    // through its audio rendition when it has one.
+    void hlsVariantsBestFirst_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("two variants, the lower listed first")
+            << QByteArray("#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=64000,CODECS=\"mp4a.40.2\"\n"
+                          "low/index.m3u8\n#EXT-X-STREAM-INF:BANDWIDTH=160000,"
+                          "CODECS=\"mp4a.40.2\"\nhigh/index.m3u8\n")
+            << QStringList{"http://radio.example/live/high/index.m3u8",
+                           "http://radio.example/live/low/index.m3u8"};
+        QTest::newRow("quoted commas, CRLF, average bandwidth ignored, absolute address")
+            << QByteArray("#EXTM3U\r\n#EXT-X-VERSION:4\r\n#EXT-X-STREAM-INF:"
+                          "CODECS=\"avc1.42e00a,mp4a.40.2\",BANDWIDTH=300000,"
+                          "AVERAGE-BANDWIDTH=900000\r\nhttp://cdn.example/a.m3u8\r\n"
+                          "#EXT-X-STREAM-INF:AVERAGE-BANDWIDTH=100000,BANDWIDTH=500000\r\n"
+                          "b.m3u8\r\n")
+            << QStringList{"http://radio.example/live/b.m3u8", "http://cdn.example/a.m3u8"};
+        QTest::newRow("audio renditions: the default one, each once")
+            << QByteArray("#EXTM3U\n#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"aud\",NAME=\"en\","
+                          "URI=\"audio/en.m3u8\"\n#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"aud\","
+                          "NAME=\"pl\",DEFAULT=YES,URI=\"audio/pl.m3u8\"\n"
+                          "#EXT-X-STREAM-INF:BANDWIDTH=2000000,AUDIO=\"aud\"\nvideo/hi.m3u8\n"
+                          "#EXT-X-STREAM-INF:BANDWIDTH=800000,AUDIO=\"aud\"\nvideo/lo.m3u8\n")
+            << QStringList{"http://radio.example/live/audio/pl.m3u8"};
+        QTest::newRow("a rendition without its own playlist: the variant's")
+            << QByteArray("#EXTM3U\n#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"a\",NAME=\"main\","
+                          "DEFAULT=YES\n#EXT-X-STREAM-INF:BANDWIDTH=96000,AUDIO=\"a\"\n"
+                          "main.m3u8\n")
+            << QStringList{"http://radio.example/live/main.m3u8"};
+        QTest::newRow("media playlist") << QByteArray("#EXTM3U\n#EXT-X-TARGETDURATION:10\n"
+                                                      "#EXTINF:10,\nseg1.ts\n")
+                                        << QStringList{};
+    }
+
+    void hlsVariantsBestFirst() {
+        QFETCH(QByteArray, text);
+        QTEST(toQt(HlsVariants::audioPlaylists(text.toStdString(),
+                                               "http://radio.example/live/master.m3u8")),
               "expected");
     }
 

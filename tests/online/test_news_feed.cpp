@@ -65,10 +65,48 @@ private slots:
                            "Notatnik & Kalendarz|https://www.velmoor.pl/programy/notatnik/",
                            "Kalvena 2 - radio w Twoim komputerze|https://www.velmoor.pl/programy/"
                            "kalvena/"};
-        QTest::newRow("an item without a link is not the first, but is stepped onto")
+        // A click on an item without a link opens the channel's link, here none: nothing.
+        QTest::newRow("an item without a link is shown, first too")
             << rss(item("Bez linku", QByteArray()) + item("B", "http://b/") +
                    item("Pusty link", "") + item("C", "http://c/"))
-            << 4 << QStringList{"B|http://b/", "Pusty link|", "C|http://c/", "B|http://b/"};
+            << 4
+            << QStringList{"Bez linku|", "B|http://b/", "Pusty link|", "C|http://c/", "Bez linku|"};
+        QTest::newRow("an item without a link opens the channel's link")
+            << rss("<title>Programy</title><link>http://kanal/</link>" +
+                   item("Bez linku", QByteArray()) + item("B", "http://b/") +
+                   "<atom:link xmlns:atom=\"http://www.w3.org/2005/Atom\" href=\"http://x/\"/>")
+            << 4
+            << QStringList{"Bez linku|http://kanal/", "B|http://b/", "Bez linku|http://kanal/"};
+        QTest::newRow("an item without a title is not shown")
+            << rss(item(QByteArray(), "http://a/") + item("B", "http://b/")) << 2
+            << QStringList{"B|http://b/", "B|http://b/"};
+        // A feed reader's view: namespaced elements are other vocabularies.
+        QTest::newRow("itunes:title and atom:link do not replace the item's own")
+            << QByteArray("<rss version=\"2.0\" xmlns:itunes=\"http://www.itunes.com/dtds/"
+                          "podcast-1.0.dtd\" xmlns:atom=\"http://www.w3.org/2005/Atom\"><channel>"
+                          "<item><title>Tytuł</title><itunes:title>Inny</itunes:title>"
+                          "<link>http://t/</link><atom:link href=\"http://inny/\"/></item>"
+                          "</channel></rss>")
+            << 1 << QStringList{"Tytuł|http://t/", "Tytuł|http://t/"};
+        QTest::newRow("an element named item in another namespace is not an item")
+            << QByteArray("<rss xmlns:x=\"http://x.example/\"><channel><item><title>A</title>"
+                          "<link>http://a/</link></item><x:item><x:title>obce</x:title></x:item>"
+                          "</channel></rss>")
+            << 1 << QStringList{"A|http://a/", "A|http://a/"};
+        QTest::newRow("channel elements after the items are no entries")
+            << rss("<title>Programy</title>" + item("A", "http://a/") + "<!-- koniec -->" +
+                   item("B", "http://b/") + "<copyright>Velmoor</copyright><ttl>60</ttl>")
+            << 3 << QStringList{"A|http://a/", "B|http://b/", "A|http://a/"};
+        QTest::newRow("invalid UTF-8 bytes are replaced, declared")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>") +
+                   rss(item("Za\xff\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 \xc5", "http://z/") +
+                       item("Dalej", "http://d/"))
+            << 2 << QStringList{"Za\uFFFDżółć \uFFFD|http://z/", "Dalej|http://d/"};
+        QTest::newRow("invalid UTF-8 bytes are replaced, undeclared")
+            << rss(item("Stary \xb3\xf3"
+                        "d\xbc",
+                        "http://s/"))
+            << 1 << QStringList{"Stary \uFFFD\uFFFDd\uFFFD|http://s/"};
         QTest::newRow("local names in any case, last title wins")
             << QByteArray("<rss xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><channel>"
                           "<ITEM><dc:Title>pierwszy</dc:Title><TITLE>drugi</TITLE>"
@@ -77,8 +115,10 @@ private slots:
         QTest::newRow("Windows-1250 declared")
             << fixture("feed-windows-1250.xml") << 1
             << QStringList{"Żółta łódź - gra dla dzieci|https://www.velmoor.pl/programy/lodz/"};
-        QTest::newRow("no complete item")
-            << rss(item("Sam tytuł", QByteArray())) << 1 << QStringList{kDefault, kDefault};
+        QTest::newRow("the only item has no link")
+            << rss(item("Sam tytuł", QByteArray())) << 1 << QStringList{"Sam tytuł|", "Sam tytuł|"};
+        QTest::newRow("no item with a title")
+            << rss(item(QByteArray(), "http://a/")) << 1 << QStringList{kDefault, kDefault};
         QTest::newRow("empty channel") << rss("") << 1 << QStringList{kDefault};
         QTest::newRow("Atom instead of RSS")
             << QByteArray("<feed xmlns=\"http://www.w3.org/2005/Atom\"><entry><title>t</title>"

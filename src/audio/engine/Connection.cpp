@@ -13,8 +13,8 @@ constexpr std::size_t kMinBufferBytes = 16 * 1024;
 constexpr std::size_t kMaxBufferBytes = 16 * 1024 * 1024;
 } // namespace
 
-Connection::Connection(const StreamConfig& config, ConnectionEvents& events)
-    : config_(config), events_(events), buffer_(kProbeBufferBytes) {
+Connection::Connection(const StreamConfig& config, ConnectionEvents& events, PlayedMark& played)
+    : config_(config), events_(events), played_(played), buffer_(kProbeBufferBytes) {
 }
 
 Connection::~Connection() {
@@ -75,17 +75,17 @@ Classification Connection::waitClassified(Deadline deadline) {
 
 void Connection::startDecoder() {
     std::lock_guard lock(mutex_);
-    decoderThread_ = std::thread([this] { decoderMain({}); });
+    decoderThread_ = std::thread([this] { decoderMain({}, {}); });
 }
 
-void Connection::startUrlDecoder(const std::string& url) {
+void Connection::startUrlDecoder(const std::string& url, std::chrono::milliseconds timeout) {
     std::lock_guard lock(mutex_);
     usesBuffer_ = false;
     connected_ = true;
-    decoderThread_ = std::thread([this, url] { decoderMain(url); });
+    decoderThread_ = std::thread([this, url, timeout] { decoderMain(url, timeout); });
 }
 
-void Connection::decoderMain(std::string url) {
+void Connection::decoderMain(std::string url, std::chrono::milliseconds timeout) {
     DecoderListener& listener = *this;
     StreamDecoder decoder(
         config_.outputRate,
@@ -93,12 +93,12 @@ void Connection::decoderMain(std::string url) {
             framesDecoded_ += count;
             return !abort_ && events_.onSound(frames, count, abort_);
         },
-        abort_, listener);
+        abort_, listener, url.empty() ? nullptr : &played_);
     AudioError error;
     if (url.empty())
         error = decoder.open([this](char* out, std::size_t max) { return buffer_.read(out, max); });
     else
-        error = decoder.openUrl(url, std::chrono::milliseconds(config_.netTimeoutMs));
+        error = decoder.openUrl(url, timeout);
     StreamDecoder::End end = StreamDecoder::End::Failed;
     if (error == AudioError::Ok) {
         {

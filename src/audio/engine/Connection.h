@@ -50,7 +50,8 @@ class Connection final : private StreamInputEvents, private DecoderListener {
 public:
     using Deadline = std::chrono::steady_clock::time_point;
 
-    Connection(const StreamConfig& config, ConnectionEvents& events);
+    // played: the stream's place in the timeline of an HLS source, shared by its connections.
+    Connection(const StreamConfig& config, ConnectionEvents& events, PlayedMark& played);
     ~Connection() override;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -58,8 +59,9 @@ public:
     void startDownload(const std::string& url);
     Classification waitClassified(Deadline deadline);
     void startDecoder();
-    // FFmpeg fetches the address itself (HLS); there is no network buffer then.
-    void startUrlDecoder(const std::string& url);
+    // FFmpeg fetches the address itself (HLS), giving up after timeout; there is no network
+    // buffer then.
+    void startUrlDecoder(const std::string& url, std::chrono::milliseconds timeout);
     AudioError waitReady(Deadline deadline);
 
     void abort();
@@ -88,12 +90,13 @@ private:
 
     void abortQuietly();
     void downloadMain();
-    void decoderMain(std::string url);
+    void decoderMain(std::string url, std::chrono::milliseconds timeout);
     void setReady(AudioError error);
     std::size_t bufferBytesFor(long bitRate) const;
 
     const StreamConfig config_;
     ConnectionEvents& events_;
+    PlayedMark& played_;
     DownloadBuffer buffer_;
     std::atomic<bool> abort_{false};
     std::atomic<bool> connected_{false};

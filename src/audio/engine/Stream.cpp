@@ -41,7 +41,7 @@ std::shared_ptr<Connection> Stream::newConnection() {
     if (stop_)
         return nullptr;
     ConnectionEvents& events = *this;
-    auto connection = std::make_shared<Connection>(config_, events);
+    auto connection = std::make_shared<Connection>(config_, events, played_);
     connections_.push_back(connection);
     return connection;
 }

@@ -145,6 +145,7 @@ private:
     SyncTable syncs_;
     CallbackGate gate_;
     std::atomic<bool> stop_{false};
+    PlayedMark played_; // an HLS source's timeline, across connections
     // Why the stream ended: Ok when its content came to an end, else the failure that ended
     // the last connection or attempt. Set before the output sees the end.
     std::atomic<AudioError> endReason_{AudioError::Ok};

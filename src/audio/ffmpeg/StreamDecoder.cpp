@@ -8,6 +8,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -26,6 +27,7 @@ constexpr std::size_t kPlausibleProbeBytes = 32 * 1024;
 constexpr std::int64_t kMaxAnalyzeDuration = AV_TIME_BASE / 2;
 // Below this FFmpeg is guessing (a stray sync word in noise), and we call it not audio.
 constexpr int kMinProbeScore = AVPROBE_SCORE_RETRY;
+constexpr int kMpegTimestampBits = 33;
 
 std::int64_t nowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -38,6 +40,41 @@ std::string lowerKey(const char* key) {
     std::transform(out.begin(), out.end(), out.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
+}
+
+// The bandwidth of the HLS variant a stream belongs to; -1 when FFmpeg tells none.
+long variantBitRate(const AVFormatContext* ctx, const AVStream* stream) {
+    if (const auto* e = av_dict_get(stream->metadata, "variant_bitrate", nullptr, 0))
+        return std::strtol(e->value, nullptr, 10);
+    long best = -1;
+    for (unsigned p = 0; p < ctx->nb_programs; ++p) {
+        const AVProgram* program = ctx->programs[p];
+        const auto* e = av_dict_get(program->metadata, "variant_bitrate", nullptr, 0);
+        if (!e)
+            continue;
+        for (unsigned i = 0; i < program->nb_stream_indexes; ++i)
+            if (program->stream_index[i] == static_cast<unsigned>(stream->index))
+                best = std::max(best, std::strtol(e->value, nullptr, 10));
+    }
+    return best;
+}
+
+// Discards the streams of every HLS variant but the one of the highest bandwidth, before
+// anything is read: FFmpeg then fetches no more of their playlists and segments.
+void keepBestVariant(AVFormatContext* ctx) {
+    long best = -1;
+    for (unsigned i = 0; i < ctx->nb_streams; ++i)
+        if (ctx->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            best = std::max(best, variantBitRate(ctx, ctx->streams[i]));
+    if (best < 0)
+        return;
+    for (unsigned i = 0; i < ctx->nb_streams; ++i)
+        if (variantBitRate(ctx, ctx->streams[i]) < best)
+            ctx->streams[i]->discard = AVDISCARD_ALL;
+}
+
+std::int64_t mpegTicks(std::int64_t pts, AVRational timeBase) {
+    return av_rescale_q(pts, timeBase, AVRational{1, PlayedMark::kTicksPerSecond});
 }
 
 std::string dictionaryList(const AVDictionary* dict, bool asfNames) {
@@ -62,8 +99,9 @@ std::string dictionaryList(const AVDictionary* dict, bool asfNames) {
 } // namespace
 
 StreamDecoder::StreamDecoder(int outputRate, Output output, const std::atomic<bool>& stop,
-                             DecoderListener& listener)
-    : outputRate_(outputRate), output_(std::move(output)), stop_(stop), listener_(listener) {
+                             DecoderListener& listener, PlayedMark* played)
+    : outputRate_(outputRate), output_(std::move(output)), stop_(stop), listener_(listener),
+      played_(played) {
 }
 
 StreamDecoder::~StreamDecoder() {
@@ -197,9 +235,10 @@ AudioError StreamDecoder::openUrl(const std::string& url, std::chrono::milliseco
 
 AudioError StreamDecoder::openAudio() {
     AVFormatContext* ctx = format_ctx_.get();
+    keepBestVariant(ctx);
     if (avformat_find_stream_info(ctx, nullptr) < 0)
         return stop_ ? AudioError::Aborted : AudioError::NotAudio;
-    const int index = av_find_best_stream(ctx, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    const int index = chooseAudioStream();
     if (index == AVERROR_DECODER_NOT_FOUND)
         return AudioError::Codec;
     if (index < 0)
@@ -207,7 +246,18 @@ AudioError StreamDecoder::openAudio() {
     const AudioError error = openCodec(index);
     if (error != AudioError::Ok)
         return error;
+    // The other tracks are not read on: their packets are dropped by the demuxer, and HLS
+    // fetches nothing more for them.
+    for (unsigned i = 0; i < ctx->nb_streams; ++i)
+        if (static_cast<int>(i) != index)
+            ctx->streams[i]->discard = AVDISCARD_ALL;
+    openedStreams_ = ctx->nb_streams;
     const AVStream* stream = ctx->streams[index];
+    // Only MPEG timestamps (transport stream segments, packed audio with its ID3 timestamps)
+    // run on from one connection to the next; packed audio without them starts at 0 on
+    // every connection, and would have new sound taken for sound played.
+    tracksPlayed_ = played_ && stream->pts_wrap_bits == kMpegTimestampBits;
+    skippingPlayed_ = tracksPlayed_ && played_->hasMark();
     format_.container = ctx->iformat->name;
     if (format_.container.find(',') != std::string::npos)
         format_.container.resize(format_.container.find(','));
@@ -223,6 +273,19 @@ AudioError StreamDecoder::openAudio() {
     for (unsigned i = 0; i < ctx->nb_streams; ++i)
         ctx->streams[i]->event_flags = 0;
     return AudioError::Ok;
+}
+
+int StreamDecoder::chooseAudioStream() {
+    const AVFormatContext* ctx = format_ctx_.get();
+    const int best = av_find_best_stream(format_ctx_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (best < 0 || ctx->streams[best]->discard != AVDISCARD_ALL)
+        return best;
+    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+        const AVStream* stream = ctx->streams[i];
+        if (stream->discard != AVDISCARD_ALL && stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            return static_cast<int>(i);
+    }
+    return AVERROR_STREAM_NOT_FOUND;
 }
 
 AudioError StreamDecoder::openCodec(int streamIndex) {
@@ -272,17 +335,21 @@ StreamDecoder::End StreamDecoder::run() {
                                    (ctx->event_flags & AVFMT_EVENT_FLAG_METADATA_UPDATED);
         stream->event_flags = 0;
         ctx->event_flags = 0;
-        if (index != streamIndex_ && stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
-            // A chained stream whose new link brought another codec: follow it.
-            decodePacket(nullptr);
-            if (openCodec(index) != AudioError::Ok)
+        const bool newLink = index != streamIndex_ &&
+                             static_cast<unsigned>(index) >= openedStreams_ &&
+                             stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
+        const bool newCodec =
+            index == streamIndex_ && stream->codecpar->codec_id != codec_->codec_id;
+        if (newLink || newCodec) {
+            if (!followLink(index))
                 break;
-            reportTags(true);
         } else if (streamChanged && index == streamIndex_) {
             reportTags(true);
         }
-        if (index == streamIndex_)
+        if (index == streamIndex_ && !playedBefore(*packet)) {
             ok = decodePacket(packet.get());
+            markPlayed(*packet);
+        }
         av_packet_unref(packet.get());
     }
     if (stop_)
@@ -290,6 +357,32 @@ StreamDecoder::End StreamDecoder::run() {
     if (codec_)
         decodePacket(nullptr);
     return end;
+}
+
+bool StreamDecoder::followLink(int streamIndex) {
+    decodePacket(nullptr);
+    AVFormatContext* ctx = format_ctx_.get();
+    if (streamIndex != streamIndex_)
+        ctx->streams[streamIndex_]->discard = AVDISCARD_ALL;
+    if (openCodec(streamIndex) != AudioError::Ok)
+        return false;
+    reportTags(true);
+    return true;
+}
+
+bool StreamDecoder::playedBefore(const AVPacket& packet) {
+    if (!skippingPlayed_)
+        return false;
+    const AVRational timeBase = format_ctx_->streams[packet.stream_index]->time_base;
+    skippingPlayed_ =
+        packet.pts != AV_NOPTS_VALUE && played_->alreadyPlayed(mpegTicks(packet.pts, timeBase));
+    return skippingPlayed_;
+}
+
+void StreamDecoder::markPlayed(const AVPacket& packet) {
+    if (tracksPlayed_ && packet.pts != AV_NOPTS_VALUE)
+        played_->played(
+            mpegTicks(packet.pts, format_ctx_->streams[packet.stream_index]->time_base));
 }
 
 bool StreamDecoder::decodePacket(const AVPacket* packet) {

@@ -1,6 +1,9 @@
 #pragma once
 // Demuxes and decodes one stream with FFmpeg and resamples it to interleaved float stereo at the
 // output rate. The content decides the format: no name or content type is handed to the probe.
+// Of several audio tracks one is played and the others are discarded at the demuxer: of an HLS
+// master's variants the one of the highest bandwidth, else FFmpeg's best track. A stream that
+// appears later (a chained stream's new link) is followed, and so is a new codec on the track.
 //
 // Threads: open() and run() on the stream's decoder thread, one after the other. The reader
 // blocks in the network buffer; the stop flag (set by any thread, with the buffer aborted)
@@ -9,6 +12,7 @@
 
 #include "audio/AudioError.h"
 #include "audio/ffmpeg/FfmpegHandles.h"
+#include "audio/ffmpeg/PlayedMark.h"
 
 #include <atomic>
 #include <chrono>
@@ -45,8 +49,10 @@ public:
     using Output = std::function<bool(const float* frames, std::size_t count)>;
     enum class End { Data, Failed, Stopped };
 
+    // played: for an HLS source, where the stream is in its timeline; this decoder skips what
+    // was played before it and moves the mark on. Null for other sources.
     StreamDecoder(int outputRate, Output output, const std::atomic<bool>& stop,
-                  DecoderListener& listener);
+                  DecoderListener& listener, PlayedMark* played = nullptr);
     ~StreamDecoder();
     StreamDecoder(const StreamDecoder&) = delete;
     StreamDecoder& operator=(const StreamDecoder&) = delete;
@@ -68,7 +74,14 @@ private:
     // Reads the stream's first bytes until FFmpeg names its format.
     AudioError probe(const AVInputFormat*& input);
     AudioError openAudio();
+    int chooseAudioStream();
     AudioError openCodec(int streamIndex);
+    // Follows a new link of a chained stream, or a new codec on the track played.
+    bool followLink(int streamIndex);
+    // Whether the packet was played by an earlier connection; the first that was not ends the
+    // skipping.
+    bool playedBefore(const AVPacket& packet);
+    void markPlayed(const AVPacket& packet);
     bool decodePacket(const AVPacket* packet);
     bool emit(const AVFrame* frame);
     void reportTags(bool changed);
@@ -77,6 +90,9 @@ private:
     const Output output_;
     const std::atomic<bool>& stop_;
     DecoderListener& listener_;
+    PlayedMark* const played_;
+    bool tracksPlayed_ = false; // the track's timestamps can be compared with the mark
+    bool skippingPlayed_ = false;
     Reader reader_;
     std::string probed_; // what the probe read, handed to the demuxer first
     std::size_t probedRead_ = 0;
@@ -86,6 +102,7 @@ private:
     CodecContextPtr codec_;
     SwrContextPtr swr_;
     int streamIndex_ = -1;
+    unsigned openedStreams_ = 0; // streams there were at the open; later ones are new links
     int swrRate_ = 0;
     int swrFormat_ = -1;
     AVChannelLayout swrLayout_{};

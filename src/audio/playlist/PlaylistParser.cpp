@@ -1,10 +1,9 @@
 #include "audio/playlist/PlaylistParser.h"
 
+#include "audio/playlist/MarkupWalker.h"
 #include "audio/playlist/PlaylistText.h"
 #include "audio/playlist/UrlResolver.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <map>
 
@@ -13,34 +12,6 @@ namespace kalvena::audio {
 using namespace playlist_text;
 
 namespace {
-
-// The value of attribute name inside one tag's text (lower-cased copy and original).
-std::string attribute(std::string_view tagLower, std::string_view tag, std::string_view name) {
-    std::size_t at = 0;
-    while ((at = tagLower.find(name, at)) != std::string_view::npos) {
-        const bool boundary = at > 0 && std::isspace(static_cast<unsigned char>(tagLower[at - 1]));
-        std::size_t i = at + name.size();
-        at = i;
-        if (!boundary)
-            continue;
-        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i])))
-            ++i;
-        if (i >= tag.size() || tag[i] != '=')
-            continue;
-        ++i;
-        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i])))
-            ++i;
-        if (i < tag.size() && (tag[i] == '"' || tag[i] == '\'')) {
-            const auto close = tag.find(tag[i], i + 1);
-            if (close == std::string_view::npos)
-                return {};
-            return std::string(tag.substr(i + 1, close - i - 1));
-        }
-        const auto end = tag.find_first_of(" \t\r\n/>", i);
-        return std::string(tag.substr(i, end == std::string_view::npos ? end : end - i));
-    }
-    return {};
-}
 
 std::string fromMms(std::string url) {
     if (startsWithNoCase(url, "mms://") || startsWithNoCase(url, "mmsh://"))
@@ -81,7 +52,7 @@ std::vector<std::string> PlaylistParser::m3u(std::string_view text) {
     return out;
 }
 
-std::vector<std::string> PlaylistParser::asx(std::string_view text) {
+std::vector<std::string> PlaylistParser::asx(std::string_view text, std::string_view listUrl) {
     const std::string whole = withoutBom(text);
     std::vector<std::string> out;
     if (startsWithNoCase(trim(whole), "[reference]")) {
@@ -92,45 +63,27 @@ std::vector<std::string> PlaylistParser::asx(std::string_view text) {
         }
         return out;
     }
-    const std::string low = lower(whole);
-    std::size_t at = 0;
-    while ((at = low.find('<', at)) != std::string::npos) {
-        const auto close = low.find('>', at);
-        if (close == std::string::npos)
-            break;
-        const std::string_view tagLower = std::string_view(low).substr(at, close - at);
-        const std::string_view tag = std::string_view(whole).substr(at, close - at);
-        at = close;
-        if (tagLower.substr(0, 4) != "<ref" && tagLower.substr(0, 9) != "<entryref")
+    MarkupWalker walker(whole, listUrl);
+    while (walker.next()) {
+        const std::string href(trim(walker.attribute("href")));
+        if (href.empty())
             continue;
-        const std::size_t nameEnd = tagLower.find_first_of(" \t\r\n/");
-        const auto name =
-            tagLower.substr(1, nameEnd == std::string_view::npos ? nameEnd : nameEnd - 1);
-        if (name != "ref" && name != "entryref")
-            continue;
-        const std::string href = xmlUnescape(trim(attribute(tagLower, tag, "href")));
-        if (!href.empty())
-            out.push_back(fromMms(href));
+        if (walker.name() == "ref" || walker.name() == "entryref")
+            out.push_back(UrlResolver::resolve(walker.base(), fromMms(href)));
+        else if (walker.name() == "base")
+            walker.setEnclosingBase(UrlResolver::resolve(walker.base(), href));
     }
     return out;
 }
 
-std::vector<std::string> PlaylistParser::xspf(std::string_view text) {
-    const std::string whole = withoutBom(text);
-    const std::string low = lower(whole);
+std::vector<std::string> PlaylistParser::xspf(std::string_view text, std::string_view listUrl) {
     std::vector<std::string> out;
-    std::size_t at = 0;
-    while ((at = low.find("<location", at)) != std::string::npos) {
-        const auto open = low.find('>', at);
-        if (open == std::string::npos)
-            break;
-        const auto close = low.find("</location", open);
-        if (close == std::string::npos)
-            break;
-        const auto value = trim(std::string_view(whole).substr(open + 1, close - open - 1));
-        if (!value.empty())
-            out.push_back(xmlUnescape(value));
-        at = close;
+    MarkupWalker walker(text, listUrl);
+    while (walker.next()) {
+        if (walker.name() != "location")
+            continue;
+        if (const std::string location = walker.text(); !location.empty())
+            out.push_back(UrlResolver::resolve(walker.base(), location));
     }
     return out;
 }
@@ -147,17 +100,17 @@ std::vector<std::string> PlaylistParser::entries(PlaylistKind kind, std::string_
         raw = m3u(text);
         break;
     case PlaylistKind::Asx:
-        raw = asx(text);
+        raw = asx(text, baseUrl);
         break;
     case PlaylistKind::Xspf:
-        raw = xspf(text);
+        raw = xspf(text, baseUrl);
         break;
     case PlaylistKind::None:
         break;
     }
     std::vector<std::string> out;
     for (const auto& entry : raw)
-        out.push_back(UrlResolver::resolve(baseUrl, entry));
+        out.push_back(UrlResolver::encodeForRequest(UrlResolver::resolve(baseUrl, entry)));
     return out;
 }
 

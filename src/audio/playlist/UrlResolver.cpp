@@ -128,4 +128,30 @@ std::string UrlResolver::resolve(std::string_view base, std::string_view referen
     return join(t);
 }
 
+std::string UrlResolver::encodeForRequest(std::string_view url) {
+    // The scheme and the host stay as written; a host is not percent-encoded.
+    std::size_t start = 0;
+    if (const auto authority = url.find("://");
+        authority != std::string_view::npos && hasScheme(url.substr(0, authority + 1))) {
+        start = url.find_first_of("/?#", authority + 3);
+        if (start == std::string_view::npos)
+            return std::string(url);
+    }
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out(url.substr(0, start));
+    for (const char c : url.substr(start)) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool unsafe = byte <= 0x20 || byte >= 0x7F || c == '"' || c == '<' || c == '>' ||
+                            c == '`' || c == '{' || c == '}';
+        if (unsafe) {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 } // namespace kalvena::audio

@@ -11,6 +11,10 @@ class UrlResolver {
 public:
     // An entry with a scheme is returned as it stands.
     static std::string resolve(std::string_view base, std::string_view reference);
+    // What a browser sends for an address as written: after the host, bytes that may not
+    // stand in an address (spaces, control characters, quotes, angle brackets, backticks,
+    // braces, anything beyond ASCII) are percent-encoded; escapes already there are kept.
+    static std::string encodeForRequest(std::string_view url);
 };
 
 } // namespace kalvena::audio
