@@ -80,7 +80,7 @@ bool DirectoryAnswer::isStationUuid(const QString& text) {
     return true;
 }
 
-QList<DirectoryStation> DirectoryAnswer::stations(const QByteArray& json) {
+QList<DirectoryStation> DirectoryAnswer::stations(const QByteArray& json, int* entries) {
     const QJsonArray array = parsedArray(json);
     QList<DirectoryStation> out;
     int malformed = 0;
@@ -134,6 +134,8 @@ QList<DirectoryStation> DirectoryAnswer::stations(const QByteArray& json) {
     if (out.isEmpty() && malformed > 0)
         throw DirectoryError(QStringLiteral("Odpowiedź katalogu stacji radiowych ma nieoczekiwaną "
                                             "postać i została odrzucona."));
+    if (entries)
+        *entries = int(array.size());
     return out;
 }
 

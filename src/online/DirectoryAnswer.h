@@ -18,8 +18,9 @@ namespace kalvena {
 
 class DirectoryAnswer {
 public:
-    // "json/stations/search": stations in the answer's order.
-    static QList<DirectoryStation> stations(const QByteArray& json);
+    // "json/stations/search": stations in the answer's order. `entries` (when given) gets
+    // how many entries the answer held, usable or not: what a page of results is counted in.
+    static QList<DirectoryStation> stations(const QByteArray& json, int* entries = nullptr);
     // "json/servers": the mirrors' names, each once, in the answer's order.
     static QStringList serverNames(const QByteArray& json);
 

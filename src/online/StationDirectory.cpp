@@ -36,6 +36,14 @@ QString StationDirectory::userAgent() {
     return QStringLiteral("Kalvena/" KALVENA_VERSION_TEXT);
 }
 
+void StationDirectory::setBaseAddress(const QUrl& base) {
+    cancel();
+    base_ = base;
+    servers_.clear();
+    serversKnown_ = false;
+    current_ = 0;
+}
+
 void StationDirectory::search(const DirectoryQuery& query) {
     cancel();
     searching_ = true;
@@ -102,9 +110,10 @@ void StationDirectory::onSearchAnswer(const BoundedRequest::Result& result) {
     QString message;
     if (result.outcome == BoundedRequest::Outcome::Ok) {
         try {
-            const QList<DirectoryStation> found = DirectoryAnswer::stations(result.body);
+            int answered = 0;
+            const QList<DirectoryStation> found = DirectoryAnswer::stations(result.body, &answered);
             searching_ = false;
-            emit stationsFound(found);
+            emit stationsFound(found, answered);
             return;
         } catch (const DirectoryError& e) {
             message = e.message();

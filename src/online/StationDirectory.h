@@ -41,6 +41,8 @@ public:
     // "Kalvena/<version>".
     static QString userAgent();
 
+    // Lists the mirrors at another address from the next search on.
+    void setBaseAddress(const QUrl& base);
     void setTimeoutMs(int timeoutMs) { timeoutMs_ = timeoutMs; }
     int timeoutMs() const { return timeoutMs_; }
     // Puts the mirrors in the order they are tried; a random order by default.
@@ -58,7 +60,9 @@ public:
     const QList<QUrl>& servers() const { return servers_; }
 
 signals:
-    void stationsFound(const QList<kalvena::DirectoryStation>& stations);
+    // `answered`: the entries of the answer, usable or not (DirectoryAnswer::stations); a
+    // page is full when it equals the query's limit.
+    void stationsFound(const QList<kalvena::DirectoryStation>& stations, int answered);
     void searchFailed(const QString& message);
 
 private:

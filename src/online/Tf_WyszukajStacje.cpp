@@ -165,7 +165,10 @@ void Tf_WyszukajStacje::buildUi() {
     connect(sb_DodajDoListy, &QPushButton::clicked, this, &Tf_WyszukajStacje::sb_DodajDoListyClick);
     connect(sb_Zamknij, &QPushButton::clicked, this, &QDialog::close);
     connect(lv_Wyniki, &QTreeWidget::itemSelectionChanged, this, &Tf_WyszukajStacje::updateButtons);
-    connect(lv_Wyniki, &QTreeWidget::itemActivated, this, &Tf_WyszukajStacje::sb_SluchajClick);
+    connect(lv_Wyniki, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* row) {
+        lv_Wyniki->setCurrentItem(row);
+        sb_SluchajClick();
+    });
     connect(e_Grupa, &QComboBox::editTextChanged, this, &Tf_WyszukajStacje::updateButtons);
     // Enter in the group box adds, rather than searching again.
     connect(e_Grupa->lineEdit(), &QLineEdit::returnPressed, this, [this] {
@@ -218,29 +221,31 @@ void Tf_WyszukajStacje::startSearch(int page) {
     requestedPage_ = page;
     DirectoryQuery q = query_;
     q.offset = page * kPageSize;
-    q.limit = kPageSize + 1; // one more tells whether there is a next page
+    q.limit = kPageSize;
     waiting_ = true;
     setStatus(QStringLiteral("Szukam stacji w katalogu…"));
     updateButtons();
     directory_.search(q);
 }
 
-void Tf_WyszukajStacje::onFound(const QList<DirectoryStation>& stations) {
+void Tf_WyszukajStacje::onFound(const QList<DirectoryStation>& stations, int answered) {
     if (!waiting_)
         return;
     waiting_ = false;
     page_ = requestedPage_;
-    hasNextPage_ = stations.size() > kPageSize;
-    results_ = stations.mid(0, kPageSize);
+    // A full page may have a next one; the directory counts the stations this program
+    // leaves out (no web address) in its pages too.
+    hasNextPage_ = answered >= kPageSize;
+    results_ = stations;
     showResults();
     if (results_.isEmpty())
         setStatus(page_ == 0 ? QStringLiteral("Nie znaleziono żadnej stacji - spróbuj innych "
                                               "słów lub pustych pól.")
                              : QStringLiteral("Na tej stronie nie ma już stacji."));
     else
-        setStatus(QStringLiteral("Stacje %1-%2 z katalogu radio-browser.info.")
-                      .arg(page_ * kPageSize + 1)
-                      .arg(page_ * kPageSize + results_.size()));
+        setStatus(QStringLiteral("Strona %1 - znalezionych stacji: %2.")
+                      .arg(page_ + 1)
+                      .arg(results_.size()));
     updateButtons();
 }
 

@@ -91,7 +91,7 @@ protected:
 private:
     void buildUi();
     void startSearch(int page);
-    void onFound(const QList<DirectoryStation>& stations);
+    void onFound(const QList<DirectoryStation>& stations, int answered);
     void onFailed(const QString& message);
     void showResults();
     void setStatus(const QString& text, bool error = false);

@@ -215,9 +215,11 @@ private slots:
     }
 
     void goodEntriesSurviveBadNeighbours() {
-        const QList<DirectoryStation> found =
-            DirectoryAnswer::stations(json({17, with(station(), "name", 5), station("Dobre")}));
+        int entries = 0;
+        const QList<DirectoryStation> found = DirectoryAnswer::stations(
+            json({17, with(station(), "name", 5), station("Dobre")}), &entries);
         QCOMPARE(found.size(), 1);
+        QCOMPARE(entries, 3); // a page is counted in the directory's entries
         QCOMPARE(found[0].name, QStringLiteral("Dobre"));
         QVERIFY(DirectoryAnswer::stations("[]").isEmpty());
     }
