@@ -35,6 +35,8 @@ void QtMessageBoxes::logBox(const QString& caption, const QString& text) {
 void QtMessageBoxes::show(QWidget* owner, const QString& caption, const QString& text, Icon icon) {
     logBox(captionOrDefault(caption), text);
     QMessageBox box(toQt(icon), captionOrDefault(caption), text, QMessageBox::Ok, owner);
+    // Texts may carry names from outside (a station's, a file's): never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -42,6 +44,7 @@ bool QtMessageBoxes::ask(QWidget* owner, const QString& caption, const QString& 
     logBox(captionOrDefault(caption), text);
     QMessageBox box(toQt(icon), captionOrDefault(caption), text, QMessageBox::Yes | QMessageBox::No,
                     owner);
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }

@@ -28,6 +28,7 @@ namespace kalvena {
 
 class Downloader;
 class FileDialogs;
+class MainFormDirectory;
 class MainFormOnline;
 class MessageBoxes;
 class PlayerReportChannel;
@@ -77,6 +78,7 @@ public:
 
     Tf_MainFormUi& ui() { return ui_; }
     MessageBoxes& Boxes() { return *deps_.boxes; }
+    FileDialogs& Files() { return *deps_.files; }
     bool OpenUrl(const QUrl& url) { return deps_.openUrl(url); }
     bool IsReachable(const QUrl& url) { return deps_.isReachable(url); }
     TOpcje& Opcje() { return *opcje_; }
@@ -122,6 +124,9 @@ public slots:
     void tb_MuteClick();
     void lv_StacjeDblClick();
     void sb_PlayClick();
+    // Plays a station that is not on the list (a directory's, the editor's), as the editor's
+    // play button does.
+    void PlayStation(const TStacja& station);
     void tb_RecClick();
     void tmr_RenderTimer();
 
@@ -276,6 +281,7 @@ private:
     std::unique_ptr<StreamPlayer> player_;
     std::uint64_t acceptedConnection_ = 0; // reports of other connections are dropped
     std::unique_ptr<MainFormOnline> online_;
+    std::unique_ptr<MainFormDirectory> directory_;
     TrayIcon* tray_ = nullptr;
     Downloader* downloader_ = nullptr;
     std::vector<std::unique_ptr<TGroupItem>> groups_; // one per group row of the view

@@ -151,7 +151,11 @@ void Tf_MainForm::sb_PlayClick() {
         links << ui_.lb_Add_Linki->item(i)->text();
     TStacja trial(0, ui_.e_Add_Name->text(), ui_.e_Add_Group->currentText(), ui_.e_Add_URL->text(),
                   ui_.e_Add_LinkDoProgramu->text(), links);
-    StartPlayback(trial);
+    PlayStation(trial);
+}
+
+void Tf_MainForm::PlayStation(const TStacja& station) {
+    StartPlayback(station);
     ui_.tb_Play->setChecked(true);
     ui_.tb_Stop->setChecked(false);
 }

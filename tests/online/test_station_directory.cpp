@@ -152,7 +152,8 @@ private slots:
         const DirectoryStation& s = found[0];
         const test::FixtureInfo icecast(QStringLiteral("icecast"));
         QCOMPARE(s.address, icecast.value(QStringLiteral("ICECAST_URL")) +
-                                icecast.value(QStringLiteral("ICECAST_AAC")));
+                                icecast.value(QStringLiteral("ICECAST_AAC")) +
+                                QStringLiteral("?station=2"));
         QCOMPARE(s.homepage, QStringLiteral("https://radio2.example/"));
         QCOMPARE(s.tags, (QStringList{"rock", "pop", "alternative"}));
         QCOMPARE(s.countryCode, QStringLiteral("PL"));

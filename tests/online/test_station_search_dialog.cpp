@@ -191,7 +191,7 @@ private slots:
         const test::FixtureInfo icecast(QStringLiteral("icecast"));
         QCOMPARE(b.added, QStringList{"Polskie/Radio Testowe Jedynka/" +
                                       icecast.value(QStringLiteral("ICECAST_URL")) +
-                                      icecast.value(QStringLiteral("ICECAST_MP3"))});
+                                      icecast.value(QStringLiteral("ICECAST_MP3")) + "?station=0"});
         QCOMPARE(b.dialog->l_Status->text(), QStringLiteral("dodano"));
         QCOMPARE(b.dialog->e_Grupa->count(), 2); // the list's groups, offered again
 
