@@ -243,9 +243,7 @@ void Tf_WyszukajStacje::onFound(const QList<DirectoryStation>& stations, int ans
                                               "słów lub pustych pól.")
                              : QStringLiteral("Na tej stronie nie ma już stacji."));
     else
-        setStatus(QStringLiteral("Strona %1 - znalezionych stacji: %2.")
-                      .arg(page_ + 1)
-                      .arg(results_.size()));
+        setStatus(QStringLiteral("Znalezionych stacji na tej stronie: %1.").arg(results_.size()));
     updateButtons();
 }
 

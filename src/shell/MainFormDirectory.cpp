@@ -26,7 +26,6 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QMenu>
 #include <algorithm>
@@ -94,24 +93,21 @@ void MainFormDirectory::installEntryPoints() {
     ui.pm_Pozycje->insertAction(rowItems.value(int(rowItems.indexOf(ui.Dodaj1)) + 1),
                                 searchFromList_);
 
-    // The editor: beside "Znajdź stacje w Internecie".
-    editorLink_ =
-        new ClickableLabel(QStringLiteral("Wyszukaj stacje w katalogu…"), ui.panel_DodajEdytuj);
+    // The editor: beside "Znajdź stacje w Internecie", in the label column of its line, which
+    // is free and leaves that link its width.
+    editorLink_ = new ClickableLabel(QStringLiteral("Wyszukaj stacje…"), ui.panel_DodajEdytuj);
     editorLink_->setObjectName(QStringLiteral("WyszukajStacjeLabel"));
     editorLink_->setLinkStyle(true);
+    editorLink_->setToolTip(QStringLiteral("Znajdź stacje w katalogu radio-browser.info"));
     if (auto* grid = qobject_cast<QGridLayout*>(ui.panel_DodajEdytuj->layout())) {
         const int at = grid->indexOf(ui.AMHSensitiveLabel1);
-        if (at >= 0) {
-            int row = 0, column = 0, rows = 1, columns = 1;
+        int row = 0, column = 0, rows = 1, columns = 1;
+        if (at >= 0)
             grid->getItemPosition(at, &row, &column, &rows, &columns);
-            grid->removeWidget(ui.AMHSensitiveLabel1);
-            auto* both = new QHBoxLayout;
-            both->setContentsMargins(0, 0, 0, 0);
-            both->addWidget(ui.AMHSensitiveLabel1);
-            both->addWidget(editorLink_);
-            both->addStretch(1);
-            grid->addLayout(both, row, column, rows, columns);
-        }
+        if (at >= 0 && column > 0 && !grid->itemAtPosition(row, 0))
+            grid->addWidget(editorLink_, row, 0, Qt::AlignTop);
+        else
+            grid->addWidget(editorLink_, grid->rowCount(), 0);
     }
 
     hint_ = new EmptyListHint(ui.lv_Stacje);
@@ -304,18 +300,19 @@ void MainFormDirectory::OfferPopularStations(std::function<void()> done) {
         done();
         return;
     }
-    // One of the two answers comes; the context goes with it, and the other connection too.
-    auto* waiting = new QObject(this);
-    connect(directory_.get(), &StationDirectory::searchFailed, waiting,
-            [waiting, done](const QString& message) {
-                std::fprintf(stderr, "kalvena: no popular stations for the first list: %s\n",
-                             message.toUtf8().constData());
-                waiting->deleteLater();
-                done();
-            });
-    connect(directory_.get(), &StationDirectory::stationsFound, waiting,
-            [this, waiting, done, country](const QList<DirectoryStation>& found) {
-                waiting->deleteLater();
+    // A client of its own: a search the user starts meanwhile (the empty list's hint is on
+    // show) must neither cancel this one nor be taken for its answer. It goes with the
+    // first answer.
+    auto* once = new StationDirectory(this);
+    connect(once, &StationDirectory::searchFailed, this, [once, done](const QString& message) {
+        std::fprintf(stderr, "kalvena: no popular stations for the first list: %s\n",
+                     message.toUtf8().constData());
+        once->deleteLater();
+        done();
+    });
+    connect(once, &StationDirectory::stationsFound, this,
+            [this, once, done, country](const QList<DirectoryStation>& found) {
+                once->deleteLater();
                 TStacje& list = form_.Stacje();
                 const QList<TStacja> entries = PopularStations::listEntries(
                     found, country.name, {list.RecentGroupName(), list.DefaultGroupName()});
@@ -324,8 +321,8 @@ void MainFormDirectory::OfferPopularStations(std::function<void()> done) {
                         &form_, kApplicationTitle,
                         QStringLiteral("Nie udało się pobrać listy stacji przygotowanej przez "
                                        "autora programu.\n\nCzy wypełnić nową listę "
-                                       "najpopularniejszymi stacjami z kraju: %1 (%2 stacji z "
-                                       "katalogu radio-browser.info)?")
+                                       "najpopularniejszymi stacjami z kraju: %1 (z katalogu "
+                                       "radio-browser.info, liczba stacji: %2)?")
                             .arg(country.name, QString::number(entries.size())),
                         MessageBoxes::Icon::Information)) {
                     try {
@@ -337,7 +334,7 @@ void MainFormDirectory::OfferPopularStations(std::function<void()> done) {
                 }
                 done();
             });
-    directory_->search(PopularStations::query(country));
+    once->search(PopularStations::query(country));
 }
 
 } // namespace kalvena

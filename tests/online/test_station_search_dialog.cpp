@@ -102,7 +102,8 @@ private slots:
         QVERIFY(!b.column(0).contains(QStringLiteral("Radio Zepsute PL")));
         // A station without a web address is never offered.
         QVERIFY(!b.column(0).contains(QStringLiteral("Radio Lokalny Plik")));
-        QCOMPARE(b.dialog->l_Status->text(), QStringLiteral("Strona 1 - znalezionych stacji: 13."));
+        QCOMPARE(b.dialog->l_Status->text(),
+                 QStringLiteral("Znalezionych stacji na tej stronie: 13."));
     }
 
     void markupFromTheDirectoryIsShownAsText() {
@@ -154,7 +155,8 @@ private slots:
         QCOMPARE(b.column(0).size(), 18);
         QVERIFY(!b.column(0).contains(lastOfFirst));
         QCOMPARE(b.dialog->l_Strona->text(), QStringLiteral("strona 2"));
-        QCOMPARE(b.dialog->l_Status->text(), QStringLiteral("Strona 2 - znalezionych stacji: 18."));
+        QCOMPARE(b.dialog->l_Status->text(),
+                 QStringLiteral("Znalezionych stacji na tej stronie: 18."));
         QVERIFY(b.dialog->sb_Poprzednia->isEnabled());
         QVERIFY(!b.dialog->sb_Nastepna->isEnabled());
         QVERIFY(b.click(b.dialog->sb_Poprzednia));

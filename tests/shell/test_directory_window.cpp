@@ -190,8 +190,8 @@ private slots:
         auto* link = w.form().findChild<ClickableLabel*>(QStringLiteral("WyszukajStacjeLabel"));
         QVERIFY(link->isVisible());
         QCOMPARE(link->parentWidget(), ui.AMHSensitiveLabel1->parentWidget());
-        QCOMPARE(link->geometry().center().y(), ui.AMHSensitiveLabel1->geometry().center().y());
-        QVERIFY(link->x() > ui.AMHSensitiveLabel1->geometry().right());
+        QCOMPARE(link->y(), ui.AMHSensitiveLabel1->y());
+        QVERIFY(link->geometry().right() < ui.AMHSensitiveLabel1->x());
         // A list with stations has no hint; one emptied by "Nowa lista" shows it.
         auto* hint = w.form().findChild<QWidget*>(QStringLiteral("EmptyListHint"));
         QVERIFY(!hint->isVisible());
@@ -343,8 +343,8 @@ private slots:
             QCOMPARE(f.boxes.boxes[0].text,
                      QStringLiteral("Nie udało się pobrać listy stacji przygotowanej przez autora "
                                     "programu.\n\nCzy wypełnić nową listę najpopularniejszymi "
-                                    "stacjami z kraju: Polska (13 stacji z katalogu "
-                                    "radio-browser.info)?"));
+                                    "stacjami z kraju: Polska (z katalogu radio-browser.info, "
+                                    "liczba stacji: 13)?"));
             const QList<QJsonObject> searches =
                 directory.requestsTo(QStringLiteral("json/stations/search"));
             QCOMPARE(searches.size(), 1);
@@ -368,6 +368,33 @@ private slots:
             QCOMPARE(form.windowTitle(), QStringLiteral("Velmoor Kalvena [stacje - 13 stacji]"));
         }
         QVERIFY(form.ui().tmr_Reklama->isActive()); // the first showing ended
+    }
+
+    void aSearchDuringTheFirstStartLeavesItsOfferAlone() {
+        DirectoryFixture directory(QStringLiteral("slow-1"));
+        test::MainWindowFixture f;
+        useDirectory(directory.base());
+        Tf_MainForm& form = f.create(Options{{}, false, false, true, false});
+        form.findChild<MainFormDirectory*>(QStringLiteral("MainFormDirectory"))
+            ->setLocale(QLocale(QStringLiteral("pl_PL")));
+        QSignalSpy finished(&form, &Tf_MainForm::firstShowFinished);
+        form.show();
+        // The new empty list shows its hint while the popular stations are on their way.
+        QVERIFY(!form.FirstShowDone());
+        auto* link = form.findChild<ClickableLabel*>(QStringLiteral("EmptyListHintLink"));
+        QVERIFY(link->isVisible());
+        QTest::mouseClick(link, Qt::LeftButton);
+        auto* dialog = form.findChild<Tf_WyszukajStacje*>();
+        QVERIFY(dialog);
+        dialog->e_Kraj->setText(QStringLiteral("CZ"));
+        dialog->sb_Szukaj->click();
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(f.boxes.boxes.size(), 1);
+        QVERIFY2(f.boxes.boxes[0].text.endsWith(QStringLiteral("liczba stacji: 13)?")),
+                 qPrintable(f.boxes.boxes[0].text));
+        QCOMPARE(form.Stacje().Count(), 13);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->lv_Wyniki->topLevelItemCount(), 2, 20000);
+        QCOMPARE(dialog->lv_Wyniki->topLevelItem(0)->text(1), QStringLiteral("CZ"));
     }
 
     void aPlaylistIsImportedIntoAGroupAndExportedAgain() {

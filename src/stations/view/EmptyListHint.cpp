@@ -14,6 +14,9 @@ EmptyListHint::EmptyListHint(QTreeWidget* list)
       text_(new QLabel(QStringLiteral("Lista stacji jest pusta."), this)),
       link_(new ClickableLabel(QStringLiteral("Wyszukaj stacje w katalogu…"), this)) {
     setObjectName(QStringLiteral("EmptyListHint"));
+    // Inside an item view's viewport a label would take the view's roles (Base, so Text)
+    // and lose the link's colour; it is drawn on nothing, so the Window role costs nothing.
+    setBackgroundRole(QPalette::Window);
     link_->setObjectName(QStringLiteral("EmptyListHintLink"));
     text_->setTextFormat(Qt::PlainText);
     text_->setAlignment(Qt::AlignCenter);
