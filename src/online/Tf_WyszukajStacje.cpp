@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -98,7 +99,6 @@ void Tf_WyszukajStacje::buildUi() {
     form->setColumnStretch(3, 1);
 
     sb_Szukaj = named(new QPushButton(QStringLiteral("&Szukaj"), this), "sb_Szukaj");
-    sb_Szukaj->setDefault(true);
     auto* top = new QHBoxLayout;
     top->addLayout(form, 1);
     top->addWidget(sb_Szukaj, 0, Qt::AlignBottom);
@@ -157,6 +157,10 @@ void Tf_WyszukajStacje::buildUi() {
     actions->addWidget(sb_Zamknij);
     outer->addLayout(actions);
 
+    // Enter does what its field is for (searches, or adds from the group box); no button
+    // takes it as the dialog's default as well.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
     connect(sb_Szukaj, &QPushButton::clicked, this, &Tf_WyszukajStacje::sb_SzukajClick);
     connect(sb_Poprzednia, &QPushButton::clicked, this, &Tf_WyszukajStacje::sb_PoprzedniaClick);
     connect(sb_Nastepna, &QPushButton::clicked, this, &Tf_WyszukajStacje::sb_NastepnaClick);
@@ -170,12 +174,22 @@ void Tf_WyszukajStacje::buildUi() {
         sb_SluchajClick();
     });
     connect(e_Grupa, &QComboBox::editTextChanged, this, &Tf_WyszukajStacje::updateButtons);
-    // Enter in the group box adds, rather than searching again.
-    connect(e_Grupa->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-        if (sb_DodajDoListy->isEnabled())
-            sb_DodajDoListyClick();
-    });
+    // Enter in the group box adds. Taken where it reaches the box itself: the box hands the
+    // key to its line edit a second time, which would announce it twice.
+    e_Grupa->installEventFilter(this);
     resize(820, 540);
+}
+
+bool Tf_WyszukajStacje::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == e_Grupa && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (sb_DodajDoListy->isEnabled())
+                sb_DodajDoListyClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void Tf_WyszukajStacje::showEvent(QShowEvent* event) {

@@ -201,6 +201,25 @@ private slots:
         QCOMPARE(b.opened, QList<QUrl>{QUrl(QStringLiteral("https://radio0.example/"))});
     }
 
+    void enterDoesWhatItsFieldIsFor() {
+        Bench b;
+        b.dialog->activateWindow();
+        b.dialog->e_Nazwa->setFocus();
+        b.dialog->e_Nazwa->setText(QStringLiteral("Testfunk"));
+        QSignalSpy found(&b.directory, &StationDirectory::stationsFound);
+        QTest::keyClick(b.dialog->e_Nazwa, Qt::Key_Return);
+        QVERIFY(found.wait(20000));
+        QCOMPARE(b.column(0), (QStringList{"Testfunk Eins", "Testfunk Klassik"}));
+        b.dialog->e_Grupa->setEditText(QStringLiteral("Niemieckie"));
+        QTest::keyClick(b.dialog->e_Grupa->lineEdit(), Qt::Key_Return);
+        QCOMPARE(b.added.size(), 1);
+        QVERIFY(b.added[0].startsWith(QStringLiteral("Niemieckie/Testfunk Eins/")));
+        QTest::qWait(300);
+        // One search for the name, none for the group box.
+        QCOMPARE(b.fixture.requestsTo(QStringLiteral("json/stations/search")).size(), 1);
+        QVERIFY(b.dialog->isVisible());
+    }
+
     void aHomepageThatIsNoWebPageNeverOpens() {
         Bench b;
         b.dialog->e_Nazwa->setText(QStringLiteral("Złośliwa"));
