@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins
   libcurl4-openssl-dev libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
-  libsdl2-dev libkissfft-dev
+  libsdl2-dev libpulse-dev libkissfft-dev
   lame ffmpeg pulseaudio pulseaudio-utils icecast2
   xvfb xauth x11-utils dbus dbus-x11 python3
   appstream desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl

@@ -43,8 +43,8 @@ def build(build_dir):
 
 
 def goals(summary, me):
-    """The issue's goals: first sound no later than the best other, CPU within 1.2x of
-    ffplay's, memory below both."""
+    """The issues' goals: first sound no later than the best other, CPU within 1.2x of
+    ffplay's, memory below both, the sound server working no harder for us than for mpv."""
     mine = summary[me]
     others = [row for name, row in summary.items() if name != me]
 
@@ -57,13 +57,18 @@ def goals(summary, me):
         ("CPU within 1.2× of ffplay's", "cpu_per_min",
          summary.get("ffplay", {}).get("cpu_per_min"), 1.2, False),
         ("peak memory below both", "peak_rss_mb", best("peak_rss_mb"), 1.0, True),
+        ("sound server's CPU no higher than for mpv", "cpu_sound_server",
+         summary.get("mpv", {}).get("cpu_sound_server"), 1.0, False),
     ]
+    # Compared as the table shows them: CPU is counted in clock ticks, and two medians of the
+    # same count of ticks differ only by the length of their spans.
+    shown = {"first_sound": 3, "cpu_per_min": 2, "peak_rss_mb": 0, "cpu_sound_server": 2}
     rows = ["| goal | ratio | limit | |", "|---|---:|---:|---|"]
     for title, key, reference, limit, strict in checks:
         if mine[key] is None or not reference:
             rows.append(f"| {title} | — | {limit:g}× | not measured |")
             continue
-        ratio = mine[key] / reference
+        ratio = round(mine[key], shown[key]) / round(reference, shown[key])
         met = ratio < limit if strict else ratio <= limit
         rows.append(f"| {title} | {ratio:.2f}× | {limit:g}× | {'met' if met else 'not met'} |")
     return "\n".join(rows)

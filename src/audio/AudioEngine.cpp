@@ -1,16 +1,18 @@
 // Design note.
-// Ownership: the engine owns the output sink, the mixer, the sync thread, the reaper thread
-// and the handle table; the table, the mixer, the reaper and queued sync tasks share streams.
+// Ownership: the engine owns the output (its keeper and sink), the mixer, the sync thread, the
+// reaper thread and the handle table; the table, the mixer, the reaper and queued sync tasks
+// share streams.
 // Who waits for whom: createUrl waits for its stream's threads (bounded by NetTimeout per
 // address); freeStream waits only for callbacks already running (bounded, see CallbackGate)
-// and leaves the joining of the stream's threads to the reaper; free() closes the sink (its
-// thread ends), then stops the sync thread and the reaper, which join what is left. Nothing
-// waits for a caller's thread.
+// and leaves the joining of the stream's threads to the reaper; free() closes the output (the
+// keeper's and the sink's threads end), then stops the sync thread and the reaper, which join
+// what is left. Nothing waits for a caller's thread.
 // Recorders are owned by their writer threads and listed here by encoder handle; free() waits
 // for their files, bounded by kEncoderFinishLimit.
 // Locks: lifecycle_ (init/free only) -> mutex_ (started, config, handles, pending opens,
-// encoders) -> the mixer's lock -> a stream's locks. spectrumMutex is a leaf. Callbacks never
-// run under any of them.
+// encoders) -> the mixer's lock -> a stream's locks. The output's calls (resume, discard,
+// latency) take its locks and then, through pull, the mixer's: they are made under none of
+// the engine's. spectrumMutex is a leaf. Callbacks never run under any of them.
 
 #include "audio/AudioEngine.h"
 
@@ -25,6 +27,8 @@
 #include "audio/engine/SyncTagContext.h"
 #include "audio/engine/TaskThread.h"
 #include "audio/output/NullSink.h"
+#include "audio/output/OutputKeeper.h"
+#include "audio/output/PulseSink.h"
 #include "audio/output/SdlSink.h"
 
 #include <algorithm>
@@ -40,6 +44,8 @@ namespace {
 constexpr int kChannels = 2;
 // How much sound a recorder may hold while its encoder is behind.
 constexpr int kEncoderQueueSeconds = 5;
+// Decoded sound a stream keeps beyond the most its output asks for at once.
+constexpr int kPullMarginMs = 50;
 // How long a caller waits for an encoder to complete its file.
 constexpr auto kEncoderFinishLimit = std::chrono::seconds(10);
 
@@ -79,6 +85,7 @@ bool knownSync(SyncType type) {
     case SyncType::End:
     case SyncType::Meta:
     case SyncType::OggChange:
+    case SyncType::Device:
     case SyncType::WmaChange:
     case SyncType::WmaMeta:
         return true;
@@ -124,7 +131,8 @@ struct AudioEngine::Impl {
             stream = std::move(it->second);
             streams.erase(it);
         }
-        mixer.remove(stream.get());
+        if (mixer.remove(stream.get()))
+            output.discard();
         stream->close();
         retire(std::move(stream));
         setLastError(AudioError::Ok);
@@ -144,6 +152,14 @@ struct AudioEngine::Impl {
         });
     }
 
+    // On the output keeper's thread.
+    void onOutputChange(OutputKeeper::Change change) {
+        const auto why = static_cast<std::uint32_t>(
+            change == OutputKeeper::Change::Failed ? AudioError::Device : AudioError::Ok);
+        for (const auto& stream : mixer.playing())
+            stream->fireSync(SyncType::Device, std::nullopt, {}, why);
+    }
+
     mutable std::mutex lifecycle;
     mutable std::mutex mutex;
     bool started = false;
@@ -155,11 +171,13 @@ struct AudioEngine::Impl {
     EncoderHandle nextEncoder = 1;
     std::mutex spectrumMutex;
     SpectrumAnalyzer analyzer;
-    std::unique_ptr<AudioSink> sink;
     std::string sinkName;
+    int longestPullMs = 0;
     Mixer mixer;
     TaskThread syncThread;
     TaskThread reaper;
+    // Last: it calls into the rest until it is closed.
+    OutputKeeper output;
 };
 
 AudioEngine::AudioEngine() : impl_(std::make_unique<Impl>()) {
@@ -179,8 +197,14 @@ AudioError AudioEngine::errorCode() {
 }
 
 bool AudioEngine::init(int device, int frequency) {
-    if (device == -1)
+    if (device == -1) {
+        // A PulseAudio server (PipeWire's too) when one answers, else whatever SDL finds.
+        if (init(std::make_unique<PulseSink>(), frequency))
+            return true;
+        if (errorCode() != AudioError::Device)
+            return false;
         return init(std::make_unique<SdlSink>(), frequency);
+    }
     if (device == 0)
         return init(std::make_unique<NullSink>(), frequency);
     return fail(AudioError::Device);
@@ -194,18 +218,21 @@ bool AudioEngine::init(std::unique_ptr<AudioSink> sink, int frequency) {
         return fail(AudioError::Param);
     impl_->syncThread.start();
     impl_->reaper.start();
-    Mixer* mixer = &impl_->mixer;
-    const AudioError error = sink->open(
-        {frequency, kChannels}, [mixer](float* out, std::size_t n) { mixer->pull(out, n); });
+    Impl* impl = impl_.get();
+    const std::string name = sink->name();
+    const AudioError error = impl->output.open(
+        std::move(sink), {frequency, kChannels},
+        [impl](float* out, std::size_t n) { return impl->mixer.pull(out, n); },
+        [impl](OutputKeeper::Change change) { impl->onOutputChange(change); });
     if (error != AudioError::Ok) {
-        sink->close();
         impl_->syncThread.stop();
         impl_->reaper.stop();
         return fail(error);
     }
+    const auto longestPull = impl->output.longestPull();
     std::lock_guard lock(impl_->mutex);
-    impl_->sink = std::move(sink);
-    impl_->sinkName = impl_->sink->name();
+    impl_->sinkName = name;
+    impl_->longestPullMs = static_cast<int>(longestPull.count());
     impl_->config.outputRate = frequency;
     impl_->started = true;
     setLastError(AudioError::Ok);
@@ -224,7 +251,7 @@ bool AudioEngine::free() {
         streams.swap(impl_->streams);
         pending.swap(impl_->pending);
     }
-    impl_->sink->close();
+    impl_->output.close();
     impl_->mixer.clear();
     for (auto& [handle, stream] : streams)
         stream->close();
@@ -250,7 +277,6 @@ bool AudioEngine::free() {
         recorder->waitFinished(std::max(left, std::chrono::milliseconds(0)));
     }
     std::lock_guard lock(impl_->mutex);
-    impl_->sink.reset();
     impl_->sinkName.clear();
     setLastError(AudioError::Ok);
     return true;
@@ -368,6 +394,7 @@ StreamHandle AudioEngine::createUrl(const std::string& url, std::uint32_t flags,
             return 0;
         }
         config = impl_->config;
+        config.bufferMs = std::max(config.bufferMs, impl_->longestPullMs + kPullMarginMs);
     }
     if (url.empty() || url.find_first_of("\r\n") != std::string::npos) {
         setLastError(AudioError::Address);
@@ -424,6 +451,10 @@ bool AudioEngine::play(StreamHandle handle, bool) {
         return false;
     if (!impl_->mixer.add(stream))
         return fail(AudioError::NotAvailable);
+    impl_->output.resume();
+    if (impl_->output.failed())
+        stream->fireSync(SyncType::Device, std::nullopt, {},
+                         static_cast<std::uint32_t>(AudioError::Device));
     return true;
 }
 
@@ -431,7 +462,9 @@ bool AudioEngine::stop(StreamHandle handle) {
     const auto stream = impl_->find(handle);
     if (!stream)
         return false;
-    impl_->mixer.remove(stream.get());
+    // Stop is heard at once, whatever the output holds queued.
+    if (impl_->mixer.remove(stream.get()))
+        impl_->output.discard();
     return true;
 }
 
@@ -524,7 +557,10 @@ bool AudioEngine::spectrum(StreamHandle handle, std::span<float, kSpectrumBins> 
     if (stream->activeState() == ActiveState::Stopped)
         return fail(AudioError::NotAvailable);
     std::array<float, kSpectrumSamples> samples{};
-    stream->recentSound(samples);
+    // What is heard now: as far behind what was last handed out as the output holds queued.
+    const auto queued = impl_->output.latency();
+    stream->recentSound(
+        samples, static_cast<std::size_t>(queued.count() * stream->config().outputRate / 1000000));
     std::lock_guard lock(impl_->spectrumMutex);
     impl_->analyzer.compute(samples, out);
     return true;

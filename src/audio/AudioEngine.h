@@ -53,8 +53,13 @@ public:
     // The last error of the calling thread.
     static AudioError errorCode();
 
-    // device -1: the system's default output (SDL2); 0: no sound (a null output that keeps
-    // real time). frequency: the output rate in Hz; every stream is resampled to it.
+    // device -1: the system's default output: the PulseAudio server (or PipeWire's) when one
+    // answers, else SDL2's; 0: no sound (a null output that keeps real time). frequency: the
+    // output rate in Hz; every stream is resampled to it. An output that goes away later is
+    // reopened (see SyncType::Device). The output holds sound queued (PulseAudio: up to
+    // 0.6 s; SDL2: 0.05 s); Stop and freeing the last playing stream drop it at once. Each
+    // stream keeps at least what the output asks for at once decoded ahead (PulseAudio:
+    // 0.4 s), whatever Buffer says.
     bool init(int device, int frequency);
     // Plays into the given sink instead (tests, other back ends).
     bool init(std::unique_ptr<AudioSink> sink, int frequency);
@@ -79,7 +84,8 @@ public:
     bool stop(StreamHandle stream);
     // Stopped for an unknown handle (with the error Handle).
     ActiveState isActive(StreamHandle stream);
-    // 0.0 to 1.0; changes glide over 20 ms so that they never click.
+    // 0.0 to 1.0; changes glide over 20 ms so that they never click, and are heard once the
+    // sound the output holds queued has played (see init).
     bool setVolume(StreamHandle stream, float volume);
     std::optional<float> volume(StreamHandle stream);
 
@@ -124,7 +130,7 @@ public:
     std::optional<EncoderStatus> encodeWait(EncoderHandle encoder,
                                             std::chrono::milliseconds timeout);
 
-    // The output sink in use ("sdl2", "null"); empty when not started.
+    // The output sink in use ("pulse", "sdl2", "null"); empty when not started.
     std::string outputName() const;
 
 private:

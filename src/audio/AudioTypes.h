@@ -47,6 +47,11 @@ enum class SyncType : std::uint32_t {
                          // the content ended, else what ended the last connection or attempt)
     Meta = 4,            // the ICY metadata text changed
     OggChange = 12,      // a new logical stream began in a chained Ogg stream
+    Device = 14,         // the output went away and was not back within 10 s (data: Device),
+                         // or came back after that (data: 0). Fired for every stream playing
+                         // then, and for a stream started while it is away. The streams stay
+                         // playing; their sound resumes where it stopped once the output is
+                         // back, which the library keeps trying every 2 s.
     WmaChange = 0x10100, // the ASF header tags changed mid-stream
     WmaMeta = 0x10101,   // a mid-stream ASF tag arrived
 };
@@ -95,6 +100,10 @@ struct EncoderStatus {
     std::uint64_t framesDropped = 0;    // frames lost because the encoder fell behind
     AudioError result = AudioError::Ok; // once inactive: Ok when the file was completed
 };
+
+// The status text the download callback gets before each attempt to reconnect (UTF-8).
+inline constexpr const char* kReconnectingStatus = "Ponowne \xc5\x82\xc4\x85"
+                                                   "czenie\xe2\x80\xa6";
 
 // Runs on the stream's download thread. Data: (bytes, length). Status line: (text, 0), the
 // text zero-terminated. Never called after freeStream has returned.

@@ -1,6 +1,6 @@
 #include "online/AccessPhrase.h"
 
-#include "settings/U_WspolneFunkcje.h"
+#include "settings/TOpcje.h"
 
 #include <QPasswordDigestor>
 #include <QStringList>
@@ -14,10 +14,6 @@ constexpr int kKeyLength = 32;
 // A verifier from the settings file asks for this many rounds at most, so that a damaged
 // or hostile value cannot keep the window busy for minutes.
 constexpr int kMaxIterations = 2'000'000;
-
-const QString kBuiltInVerifier =
-    QStringLiteral("pbkdf2-sha256$100000$a8bfa09362c290b12644ec2e0f4fb0f7$"
-                   "9a015c346a2a44c404d59c349e28a40ecf0f51133d1dd2a03f37b1e2d67eab69");
 
 QByteArray derive(const QString& phrase, const QByteArray& salt, int iterations) {
     return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, phrase.toUtf8(), salt,
@@ -59,8 +55,7 @@ bool Matches(const QString& entry, const QString& verifier) {
 }
 
 bool IsAccessPhrase(const QString& entry) {
-    return Matches(entry,
-                   RegReadString(HKEY_CURRENT_USER, kSettingsKey, kSettingName, kBuiltInVerifier));
+    return Matches(entry, TOpcje::StoredText(TOpcje::Key::AccessPhraseVerifier));
 }
 
 } // namespace kalvena::AccessPhrase

@@ -12,8 +12,6 @@
 
 namespace kalvena::AccessPhrase {
 
-inline const QString kSettingName = QStringLiteral("AccessPhraseVerifier");
-
 // A verifier for `phrase`, in the stored form.
 QString MakeVerifier(const QString& phrase, const QByteArray& salt, int iterations);
 // Whether `entry` is the phrase `verifier` was made from.

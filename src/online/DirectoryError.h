@@ -1,20 +1,14 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "platform/UserError.h"
 
 namespace kalvena {
 
 // An answer of the station directory that cannot be used, or a request that failed. The
 // text is the program's own message, ready to be shown to the user.
-class DirectoryError : public std::runtime_error {
+class DirectoryError : public UserError {
 public:
-    explicit DirectoryError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
+    using UserError::UserError;
 };
 
 } // namespace kalvena

@@ -32,20 +32,38 @@ void QtMessageBoxes::logBox(const QString& caption, const QString& text) {
                  line.toUtf8().constData());
 }
 
+// Texts may carry names from outside (a station's, a file's): never read as markup.
 void QtMessageBoxes::show(QWidget* owner, const QString& caption, const QString& text, Icon icon) {
     logBox(captionOrDefault(caption), text);
-    QMessageBox box(toQt(icon), captionOrDefault(caption), text, QMessageBox::Ok, owner);
-    // Texts may carry names from outside (a station's, a file's): never read as markup.
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    if (!owner) {
+        // Before the window exists (or when the program is about to end): the box is all
+        // there is, and the program waits for it.
+        QMessageBox box(toQt(icon), captionOrDefault(caption), text, QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+        return;
+    }
+    // Modal to its window only, and not waited for: the tray, the desktop's media controls
+    // and the program's other windows go on while it is open.
+    auto* box = new QMessageBox(toQt(icon), captionOrDefault(caption), text, QMessageBox::Ok,
+                                owner->window());
+    box->setObjectName(QStringLiteral("kalvenaMessageBox"));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
 }
 
 bool QtMessageBoxes::ask(QWidget* owner, const QString& caption, const QString& text, Icon icon) {
     logBox(captionOrDefault(caption), text);
+    // The answer is needed now; the question still blocks only its own window.
     QMessageBox box(toQt(icon), captionOrDefault(caption), text, QMessageBox::Yes | QMessageBox::No,
-                    owner);
+                    owner ? owner->window() : nullptr);
+    box.setObjectName(QStringLiteral("kalvenaMessageBox"));
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
+    if (owner)
+        box.setWindowModality(Qt::WindowModal);
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -16,7 +16,9 @@ bool InitAudioEngine(QWidget* mainForm, AudioEngine& engine, MessageBoxes& boxes
                    MessageBoxes::Icon::Error);
         return false;
     case AudioEngineSetup::Outcome::NoDevice:
-        ShowBassError(mainForm, boxes, AudioEngineSetup::kNoDeviceText);
+        // The program ends after it: a box of its own, waited for, not one of the window's.
+        (void)mainForm;
+        ShowBassError(nullptr, boxes, AudioEngineSetup::kNoDeviceText);
         return false;
     }
     return false;

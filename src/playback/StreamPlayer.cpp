@@ -324,6 +324,14 @@ void StreamPlayer::work(const std::shared_ptr<Connection>& c) {
                         else
                             send(INFO_CONNECT_FAILED, qint64(why), statusLine());
                     });
+    // A lost output is waited out: the stream stays and plays again once the output is back.
+    engine_.setSync(stream, SyncType::Device, 0,
+                    [send, name = c->record.Name](SyncHandle, StreamHandle, std::uint32_t why) {
+                        if (why)
+                            send(INFO_OUTPUT_FAILED, qint64(why));
+                        else
+                            send(INFO_OUTPUT_RESTORED, 0, name);
+                    });
     engine_.play(stream, false);
     send(INFO_PLAYING);
 }

@@ -12,17 +12,44 @@ QIcon named(const char* name) {
     return *it;
 }
 
-QIcon ImageList1(int index) {
-    static const char* const names[] = {
-        "play",       "about", "stop",     "sound", "mute", "record", "recording", "options",
-        "visualizer", "list",  "internet", "close", "web",  "help",   "programme"};
-    if (index < 0 || index >= int(std::size(names)) || !names[index])
-        return {};
-    return named(names[index]);
+QIcon icon(Icon which) {
+    switch (which) {
+    case Icon::Play:
+        return named("play");
+    case Icon::About:
+        return named("about");
+    case Icon::Stop:
+        return named("stop");
+    case Icon::SoundOn:
+        return named("sound");
+    case Icon::Muted:
+        return named("mute");
+    case Icon::Record:
+        return named("record");
+    case Icon::Recording:
+        return named("recording");
+    case Icon::Options:
+        return named("options");
+    case Icon::Visualizer:
+        return named("visualizer");
+    case Icon::StationList:
+        return named("list");
+    case Icon::Internet:
+        return named("internet");
+    case Icon::Close:
+        return named("close");
+    case Icon::WebPage:
+        return named("web");
+    case Icon::Help:
+        return named("help");
+    case Icon::Programme:
+        return named("programme");
+    }
+    return {};
 }
 
-QIcon listViewImages(int index) {
-    return named(index == 0 ? "group-open" : "group-closed");
+QIcon groupIcon(bool open) {
+    return named(open ? "group-open" : "group-closed");
 }
 
 int trayFrameCount() {

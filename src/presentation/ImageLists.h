@@ -5,12 +5,28 @@
 
 namespace kalvena::ImageLists {
 
-// Toolbar and menu images: 0 play, 1 about, 2 stop, 3 sound on, 4 muted, 5 record, 6 recording, 7
-// options, 8 visualizer, 9 station list, 10 internet, 11 close, 12 web page, 13 help, 14 programme.
-QIcon ImageList1(int index);
+// The toolbar's and menus' pictures.
+enum class Icon {
+    Play,
+    About,
+    Stop,
+    SoundOn,
+    Muted,
+    Record,
+    Recording,
+    Options,
+    Visualizer,
+    StationList,
+    Internet,
+    Close,
+    WebPage,
+    Help,
+    Programme,
+};
+QIcon icon(Icon which);
 
-// The station list's group images: 0 an open group, 1 a closed one.
-QIcon listViewImages(int index);
+// The station list's group rows.
+QIcon groupIcon(bool open);
 
 // Frames of the tray icon's animation.
 int trayFrameCount();

@@ -17,8 +17,10 @@ constexpr int kRunOnlyOneCopy = 1;
 constexpr int kRunManyCopies = 100;
 } // namespace
 
-// One row per persistent setting, in the order Load reads them. `saveRank` is the order in
-// which Save writes them: integers, then yes/no values, then texts, then the copy limit.
+// One row per stored setting, in the order Load reads them. `saveRank` is the order in which
+// Save writes them: integers, then yes/no values, then texts, then the copy limit; rows
+// without one are read and written on their own. `resetValue` is what an object holds before
+// it reads the store (not always the stored default: the design starts the volume at 0).
 struct TOpcje::Field {
     enum class Kind {
         Bool,
@@ -28,46 +30,110 @@ struct TOpcje::Field {
         SaveFolder, // text; its default is the documents folder, it is saved as SaveFolder()
         CopyLimit,  // yes/no stored as the integer 1 (yes) or 100 (no)
     };
+    using Member = std::variant<std::monostate, bool TOpcje::*, std::int32_t TOpcje::*,
+                                std::uint8_t TOpcje::*, QString TOpcje::*>;
+    static constexpr int kOnItsOwn = -1;
+
+    Key key;
     const char* name;
     Kind kind;
     std::int32_t defaultValue; // for Bool: 0 or 1; unused for texts
+    std::int32_t resetValue;
     int saveRank;
-    std::variant<bool TOpcje::*, std::int32_t TOpcje::*, std::uint8_t TOpcje::*, QString TOpcje::*>
-        member;
+    Member member;
     int (TOpcje::*clamped)() const = nullptr; // Byte: the getter that keeps the value in range
     // The window's place and height: written together in one change of the store, so that
     // two copies closing at once cannot leave the place of one with the height of the other.
     bool windowGeometry = false;
+    const char* textDefault = ""; // Text
 };
 
-const TOpcje::Field* TOpcje::fields(int& count) {
+std::span<const TOpcje::Field> TOpcje::fields() {
     using K = Field::Kind;
+    using Key = TOpcje::Key;
+    constexpr int own = Field::kOnItsOwn;
     static const Field table[] = {
-        {"AutoPlay", K::Bool, 0, 6, &TOpcje::AutoPlay_},
-        {"Volume", K::Byte, 33, 0, &TOpcje::Volume_, &TOpcje::Volume},
-        {"ShowTrayIcon", K::Bool, 1, 7, &TOpcje::ShowTrayIcon_},
-        {"MinimizeToTry", K::Bool, 1, 8, &TOpcje::MinimizeToTry_},
-        {"CloseToTry", K::Bool, 0, 9, &TOpcje::CloseToTry_},
-        {"AutoMinimize", K::Bool, 0, 10, &TOpcje::AutoMinimize_},
-        {"SaveFileTo", K::SaveFolder, 0, 19, &TOpcje::SaveFileTo_},
-        {"ShowList", K::Bool, 1, 11, &TOpcje::ShowList_},
-        {"ShowWizualization", K::Bool, 1, 12, &TOpcje::ShowWizualization_},
-        {"X", K::Int, 100, 1, &TOpcje::X_, nullptr, true},
-        {"Y", K::Int, 100, 2, &TOpcje::Y_, nullptr, true},
-        {"Height", K::Int, 655, 3, &TOpcje::Height_, nullptr, true},
-        {"DefStatLst", K::Text, 0, 18, &TOpcje::DefStatLst_},
-        {"SortGroups", K::Bool, 0, 13, &TOpcje::SortGroups_},
-        {"ShowLastSelected", K::Bool, 1, 14, &TOpcje::ShowLastSelected_},
-        {"LastSelectedCount", K::Byte, 10, 4, &TOpcje::LastSelectedCount_,
-         &TOpcje::LastSelectedCount},
-        {"SortItem", K::Bool, 1, 15, &TOpcje::SortItem_},
-        {"ExpandGroup", K::Bool, 0, 16, &TOpcje::ExpandGroup_},
-        {"ExpandLastSelectedGroup", K::Bool, 1, 17, &TOpcje::ExpandLastSelectedGroup_},
-        {"RunOnlyOnece", K::CopyLimit, kRunOnlyOneCopy, 20, &TOpcje::RunOnlyOnece_},
-        {"BackColor", K::Int, 16777215, 5, &TOpcje::BackColor_},
+        {Key::AutoPlay, "AutoPlay", K::Bool, 0, 0, 6, &TOpcje::AutoPlay_},
+        {Key::Volume, "Volume", K::Byte, 33, 0, 0, &TOpcje::Volume_, &TOpcje::Volume},
+        {Key::ShowTrayIcon, "ShowTrayIcon", K::Bool, 1, 1, 7, &TOpcje::ShowTrayIcon_},
+        {Key::MinimizeToTry, "MinimizeToTry", K::Bool, 1, 1, 8, &TOpcje::MinimizeToTry_},
+        {Key::CloseToTry, "CloseToTry", K::Bool, 0, 0, 9, &TOpcje::CloseToTry_},
+        {Key::AutoMinimize, "AutoMinimize", K::Bool, 0, 0, 10, &TOpcje::AutoMinimize_},
+        {Key::SaveFileTo, "SaveFileTo", K::SaveFolder, 0, 0, 19, &TOpcje::SaveFileTo_},
+        {Key::ShowList, "ShowList", K::Bool, 1, 1, 11, &TOpcje::ShowList_},
+        {Key::ShowWizualization, "ShowWizualization", K::Bool, 1, 1, 12,
+         &TOpcje::ShowWizualization_},
+        {Key::X, "X", K::Int, 100, 0, 1, &TOpcje::X_, nullptr, true},
+        {Key::Y, "Y", K::Int, 100, 0, 2, &TOpcje::Y_, nullptr, true},
+        {Key::Height, "Height", K::Int, 655, 0, 3, &TOpcje::Height_, nullptr, true},
+        {Key::DefStatLst, "DefStatLst", K::Text, 0, 0, 18, &TOpcje::DefStatLst_},
+        {Key::SortGroups, "SortGroups", K::Bool, 0, 0, 13, &TOpcje::SortGroups_},
+        {Key::ShowLastSelected, "ShowLastSelected", K::Bool, 1, 0, 14, &TOpcje::ShowLastSelected_},
+        {Key::LastSelectedCount, "LastSelectedCount", K::Byte, 10, 0, 4,
+         &TOpcje::LastSelectedCount_, &TOpcje::LastSelectedCount},
+        {Key::SortItem, "SortItem", K::Bool, 1, 1, 15, &TOpcje::SortItem_},
+        {Key::ExpandGroup, "ExpandGroup", K::Bool, 0, 0, 16, &TOpcje::ExpandGroup_},
+        {Key::ExpandLastSelectedGroup, "ExpandLastSelectedGroup", K::Bool, 1, 0, 17,
+         &TOpcje::ExpandLastSelectedGroup_},
+        {Key::RunOnlyOnece, "RunOnlyOnece", K::CopyLimit, kRunOnlyOneCopy, 0, 20,
+         &TOpcje::RunOnlyOnece_},
+        {Key::BackColor, "BackColor", K::Int, 16777215, 0, 5, &TOpcje::BackColor_},
+        {Key::LastStationName, "LastStationName", K::Text, 0, 0, 21, &TOpcje::LastStationName_},
+        {Key::LastStationGroup, "LastStationGroup", K::Text, 0, 0, 22, &TOpcje::LastStationGroup_},
+        {Key::LastStationUrl, "LastStationUrl", K::Text, 0, 0, 23, &TOpcje::LastStationUrl_},
+        // The first-run marks: the program's file, version and title when it last started.
+        {Key::Path, "Path", K::Text, 0, 0, own, {}},
+        {Key::Version, "Version", K::Text, 0, 0, own, {}},
+        {Key::Name, "Name", K::Text, 0, 0, own, {}},
+        // The verifier of the hidden function's access phrase: PBKDF2-SHA256, salted. Its
+        // default is the verifier of the phrase the program always had.
+        {Key::AccessPhraseVerifier,
+         "AccessPhraseVerifier",
+         K::Text,
+         0,
+         0,
+         own,
+         {},
+         nullptr,
+         false,
+         "pbkdf2-sha256$100000$a8bfa09362c290b12644ec2e0f4fb0f7$"
+         "9a015c346a2a44c404d59c349e28a40ecf0f51133d1dd2a03f37b1e2d67eab69"},
     };
-    count = int(std::size(table));
     return table;
+}
+
+const TOpcje::Field& TOpcje::field(Key key) {
+    for (const Field& f : fields()) {
+        if (f.key == key)
+            return f;
+    }
+    return fields().front(); // every key has its row
+}
+
+QString TOpcje::StoredName(Key key) {
+    return QString::fromLatin1(field(key).name);
+}
+
+bool TOpcje::StoredBool(Key key) {
+    const Field& f = field(key);
+    if (f.kind == Field::Kind::CopyLimit)
+        return StoredInt(key) == kRunOnlyOneCopy;
+    return RegReadBool(HKEY_CURRENT_USER, kSettingsKey, StoredName(key), f.defaultValue != 0);
+}
+
+std::int32_t TOpcje::StoredInt(Key key) {
+    return RegReadInt(HKEY_CURRENT_USER, kSettingsKey, StoredName(key), field(key).defaultValue);
+}
+
+QString TOpcje::StoredText(Key key) {
+    const Field& f = field(key);
+    const QString fallback = f.kind == Field::Kind::SaveFolder ? GetSpecialFolder(CSIDL_PERSONAL)
+                                                               : QString::fromLatin1(f.textDefault);
+    return RegReadString(HKEY_CURRENT_USER, kSettingsKey, StoredName(key), fallback);
+}
+
+void TOpcje::StoreText(Key key, const QString& value) {
+    RegWriteString(HKEY_CURRENT_USER, kSettingsKey, StoredName(key), value);
 }
 
 TOpcje::TOpcje() {
@@ -77,41 +143,26 @@ TOpcje::TOpcje() {
 TOpcje::~TOpcje() = default;
 
 void TOpcje::ResetDefaults() {
-    // The state of an object that has not read the store yet, not the stored defaults:
-    // what is not named here starts at zero.
-    AutoPlay_ = false;
-    DefStatLst_.clear();
-    Recording_ = false;
-    SettingsLoaded_ = false;
-    ShowList_ = true;
-    ShowWizualization_ = true;
-    SaveFileTo_.clear();
-    ShowTrayIcon_ = true;
-    MinimizeToTry_ = true;
-    CloseToTry_ = false;
+    using K = Field::Kind;
+    for (const Field& f : fields()) {
+        if (std::holds_alternative<bool TOpcje::*>(f.member))
+            this->*std::get<bool TOpcje::*>(f.member) = f.resetValue != 0;
+        else if (std::holds_alternative<std::int32_t TOpcje::*>(f.member))
+            this->*std::get<std::int32_t TOpcje::*>(f.member) = f.resetValue;
+        else if (std::holds_alternative<std::uint8_t TOpcje::*>(f.member))
+            this->*std::get<std::uint8_t TOpcje::*>(f.member) = std::uint8_t(f.resetValue);
+        else if (std::holds_alternative<QString TOpcje::*>(f.member))
+            (this->*std::get<QString TOpcje::*>(f.member)).clear();
+        (void)K::Bool;
+    }
     RememberedVolume_ = kInitialRememberedVolume;
-    SortGroups_ = false;
-    SortItem_ = true;
-    FirstShowPending_ = true;
-    RecordingStart_ = QDateTime::currentDateTime();
-    RecordingNumber_ = 0;
-    Volume_ = 0;
-    AutoMinimize_ = false;
-    X_ = Y_ = Height_ = 0;
-    AddMode_ = false;
-    ShowLastSelected_ = false;
-    LastSelectedCount_ = 0;
-    ExpandGroup_ = false;
-    ExpandLastSelectedGroup_ = false;
-    RunOnlyOnece_ = false;
-    BackColor_ = 0;
 }
 
 void TOpcje::Load() {
     using K = Field::Kind;
-    int count = 0;
-    const Field* table = fields(count);
-    for (const Field& f : std::span(table, count)) {
+    for (const Field& f : fields()) {
+        if (f.saveRank == Field::kOnItsOwn)
+            continue;
         const QString name = QString::fromLatin1(f.name);
         switch (f.kind) {
         case K::Bool:
@@ -141,16 +192,15 @@ void TOpcje::Load() {
             break;
         }
     }
-    SettingsLoaded_ = true;
 }
 
 void TOpcje::Save() const {
     using K = Field::Kind;
-    int count = 0;
-    const Field* table = fields(count);
     std::vector<const Field*> order;
-    for (const Field& f : std::span(table, count))
-        order.push_back(&f);
+    for (const Field& f : fields()) {
+        if (f.saveRank != Field::kOnItsOwn)
+            order.push_back(&f);
+    }
     std::sort(order.begin(), order.end(),
               [](const Field* a, const Field* b) { return a->saveRank < b->saveRank; });
     QList<std::pair<QString, std::int32_t>> geometry;
@@ -196,13 +246,6 @@ void TOpcje::Save() const {
     }
 }
 
-void TOpcje::MarkRecordingStart(const QDateTime& at) {
-    RecordingStart_ = at;
-    RecordingNumber_ = 0;
-    while (QFileInfo::exists(RecordingFilePath()))
-        RecordingNumber_ = RecordingNumber_ == 0 ? 2 : RecordingNumber_ + 1;
-}
-
 int TOpcje::Volume() const {
     return std::min<int>(Volume_, 100);
 }
@@ -226,19 +269,6 @@ QString TOpcje::SaveFolder() const {
     if (!folder.isEmpty() && !folder.endsWith(u'/'))
         folder += u'/';
     return folder;
-}
-
-QString TOpcje::RecordingFileName() const {
-    const QString number =
-        RecordingNumber_ ? QStringLiteral(" (%1)").arg(RecordingNumber_) : QString();
-    return QStringLiteral("Nagranie z Kalvena (") +
-           RecordingStart_.toString(QStringLiteral("dd.MM.yyyy")) + u' ' +
-           RecordingStart_.toString(QStringLiteral("HH.mm.ss")) + u')' + number +
-           QStringLiteral(".mp3");
-}
-
-QString TOpcje::RecordingFilePath() const {
-    return SaveFolder() + RecordingFileName();
 }
 
 QString TOpcje::StationListPath() const {

@@ -1,16 +1,60 @@
 #pragma once
-// The program's settings: every persistent setting with its stored name, type and default
-// in one table (TOpcje.cpp), a few run-time flags several parts share, and the paths
-// derived from the settings. Main thread only; the stream worker gets copies.
+// The program's settings: every stored setting with its name, type, default and the value an
+// object that has not read the store yet holds, in one table (TOpcje.cpp), and the paths
+// derived from them. The values the program needs before the window exists (the copy limit,
+// the tray at start, the first-run marks) are read through the same table by their keys.
+// Run-time state (recording, the editor's mode, the first showing) lives with the parts that
+// own it. Main thread only; the stream worker gets copies.
 
-#include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <span>
 
 namespace kalvena {
 
 class TOpcje {
 public:
+    // Every value stored under the program's key.
+    enum class Key {
+        AutoPlay,
+        Volume,
+        ShowTrayIcon,
+        MinimizeToTry,
+        CloseToTry,
+        AutoMinimize,
+        SaveFileTo,
+        ShowList,
+        ShowWizualization,
+        X,
+        Y,
+        Height,
+        DefStatLst,
+        SortGroups,
+        ShowLastSelected,
+        LastSelectedCount,
+        SortItem,
+        ExpandGroup,
+        ExpandLastSelectedGroup,
+        RunOnlyOnece,
+        BackColor,
+        LastStationName,
+        LastStationGroup,
+        LastStationUrl,
+        // Read and written on their own, never by Load and Save.
+        Path,
+        Version,
+        Name,
+        AccessPhraseVerifier,
+    };
+
+    // One stored value, read from the store now with the table's default (never throws).
+    static bool StoredBool(Key key);
+    static std::int32_t StoredInt(Key key);
+    static QString StoredText(Key key);
+    // Throws RegistryError.
+    static void StoreText(Key key, const QString& value);
+    static QString StoredName(Key key);
+
     TOpcje();
     ~TOpcje();
     TOpcje(const TOpcje&) = delete;
@@ -18,14 +62,8 @@ public:
 
     void ResetDefaults();
     void Load();
-    void Save() const; // throws RegistryError; values written before the failing one stay
-    // Marks now as the start of a recording. A file already at the name that start gives
-    // (two recordings in one second) makes the name take a number, so nothing is overwritten.
-    void MarkRecordingStart(const QDateTime& at = QDateTime::currentDateTime());
-
+    void Save() const;          // throws RegistryError; values written before the failing one stay
     QString SaveFolder() const; // always ends in '/' unless empty
-    QString RecordingFileName() const;
-    QString RecordingFilePath() const;
     QString StationListPath() const;
     QString StationListName() const;
 
@@ -33,12 +71,6 @@ public:
     void setAutoPlay(bool v) { AutoPlay_ = v; }
     QString DefStatLst() const { return DefStatLst_; }
     void setDefStatLst(const QString& v) { DefStatLst_ = v; }
-    bool Recording() const { return Recording_; }
-    void setRecording(bool v) { Recording_ = v; }
-    QDateTime RecordingStart() const { return RecordingStart_; }
-    void setRecordingStart(const QDateTime& v) { RecordingStart_ = v; }
-    bool SettingsLoaded() const { return SettingsLoaded_; }
-    void setSettingsLoaded(bool v) { SettingsLoaded_ = v; }
     int Volume() const; // 0..100
     void setVolume(int v);
     double RememberedVolume() const { return RememberedVolume_; }
@@ -63,8 +95,6 @@ public:
     void setY(std::int32_t v) { Y_ = v; }
     std::int32_t Height() const { return Height_; }
     void setHeight(std::int32_t v) { Height_ = v; }
-    bool AddMode() const { return AddMode_; }
-    void setAddMode(bool v) { AddMode_ = v; }
     bool SortGroups() const { return SortGroups_; }
     void setSortGroups(bool v) { SortGroups_ = v; }
     bool SortItem() const { return SortItem_; }
@@ -79,21 +109,23 @@ public:
     void setExpandLastSelectedGroup(bool v) { ExpandLastSelectedGroup_ = v; }
     bool RunOnlyOnece() const { return RunOnlyOnece_; }
     void setRunOnlyOnece(bool v) { RunOnlyOnece_ = v; }
-    bool FirstShowPending() const { return FirstShowPending_; }
-    void setFirstShowPending(bool v) { FirstShowPending_ = v; }
     std::int32_t BackColor() const { return BackColor_; } // 0x00BBGGRR
     void setBackColor(std::int32_t v) { BackColor_ = v; }
+    // The station that played last, for Play with nothing chosen after a restart.
+    QString LastStationName() const { return LastStationName_; }
+    void setLastStationName(const QString& v) { LastStationName_ = v; }
+    QString LastStationGroup() const { return LastStationGroup_; }
+    void setLastStationGroup(const QString& v) { LastStationGroup_ = v; }
+    QString LastStationUrl() const { return LastStationUrl_; }
+    void setLastStationUrl(const QString& v) { LastStationUrl_ = v; }
 
 private:
     struct Field;
-    static const Field* fields(int& count);
+    static std::span<const Field> fields();
+    static const Field& field(Key key);
 
     bool AutoPlay_ = false;
     QString DefStatLst_;
-    bool Recording_ = false;
-    QDateTime RecordingStart_;
-    int RecordingNumber_ = 0; // 0: the plain name; 2, 3, ...: taken names before it
-    bool SettingsLoaded_ = false;
     std::uint8_t Volume_ = 0;
     double RememberedVolume_ = 0;
     bool ShowTrayIcon_ = false;
@@ -106,7 +138,6 @@ private:
     std::int32_t X_ = 0;
     std::int32_t Y_ = 0;
     std::int32_t Height_ = 0;
-    bool AddMode_ = false;
     bool SortGroups_ = false;
     bool SortItem_ = false;
     bool ShowLastSelected_ = false;
@@ -114,8 +145,10 @@ private:
     bool ExpandGroup_ = false;
     bool ExpandLastSelectedGroup_ = false;
     bool RunOnlyOnece_ = false;
-    bool FirstShowPending_ = false;
     std::int32_t BackColor_ = 0;
+    QString LastStationName_;
+    QString LastStationGroup_;
+    QString LastStationUrl_;
 };
 
 } // namespace kalvena

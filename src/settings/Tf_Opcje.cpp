@@ -1,5 +1,7 @@
 #include "settings/Tf_Opcje.h"
 
+#include "settings/TOpcje.h"
+
 #include "presentation/ClickableLabel.h"
 
 #include <QCheckBox>
@@ -100,7 +102,8 @@ Tf_Opcje::Tf_Opcje(OpcjeDependencies deps, QWidget* parent)
     setObjectName(QStringLiteral("Tf_Opcje"));
     setWindowTitle(QStringLiteral("Opcje"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setModal(true);
+    // Modal to the window only: the tray and the desktop's media controls go on meanwhile.
+    setWindowModality(Qt::WindowModal);
 
     auto* outer = new QVBoxLayout(this);
     auto* notice = new QHBoxLayout;
@@ -351,6 +354,50 @@ void Tf_Opcje::e_SaveDirButtonClick() {
     if (!chosen.endsWith(u'/'))
         chosen += u'/';
     e_SaveDir->setText(chosen);
+}
+
+void Tf_Opcje::load(const TOpcje& o, bool trayAvailable, bool autostart) {
+    sb_ShowTryIcon->setChecked(o.ShowTrayIcon());
+    sb_ShowTryIcon->setEnabled(trayAvailable);
+    const bool trayOptions = o.ShowTrayIcon() && trayAvailable;
+    for (QCheckBox* box : {cb_CloseToTry, cb_MinToTry, cb_AutoMinimize})
+        box->setEnabled(trayOptions);
+    l_ClearLSList->setVisible(QFileInfo(o.StationListPath()).isFile());
+    e_SaveDir->setText(o.SaveFolder());
+    e_SaveDirChange();
+    cb_MinToTry->setChecked(o.MinimizeToTry());
+    cb_CloseToTry->setChecked(o.CloseToTry());
+    cb_AutoMinimize->setChecked(o.AutoMinimize());
+    cb_AutoPlay->setChecked(o.AutoPlay());
+    cb_JednaKopiaProgramu->setChecked(o.RunOnlyOnece());
+    cb_SortGroups->setChecked(o.SortGroups());
+    cb_ExpandGroup->setChecked(o.ExpandGroup());
+    cb_SortItem->setChecked(o.SortItem());
+    cb_LastTen->setChecked(o.ShowLastSelected());
+    cb_LastTenClick();
+    se_SelectedCounter->setValue(o.LastSelectedCount());
+    cb_ExpandLastSelected->setChecked(o.ExpandLastSelectedGroup());
+    sb_AutoStart->setChecked(autostart);
+}
+
+void Tf_Opcje::store(TOpcje& o) const {
+    o.setSaveFileTo(e_SaveDir->text());
+    o.setShowTrayIcon(sb_ShowTryIcon->isChecked());
+    o.setMinimizeToTry(cb_MinToTry->isChecked());
+    o.setCloseToTry(cb_CloseToTry->isChecked());
+    o.setAutoMinimize(cb_AutoMinimize->isChecked());
+    o.setAutoPlay(cb_AutoPlay->isChecked());
+    o.setRunOnlyOnece(cb_JednaKopiaProgramu->isChecked());
+    o.setSortGroups(cb_SortGroups->isChecked());
+    o.setExpandGroup(cb_ExpandGroup->isChecked());
+    o.setSortItem(cb_SortItem->isChecked());
+    o.setShowLastSelected(cb_LastTen->isChecked());
+    o.setLastSelectedCount(se_SelectedCounter->value());
+    o.setExpandLastSelectedGroup(cb_ExpandLastSelected->isChecked());
+}
+
+bool Tf_Opcje::autostartChosen() const {
+    return sb_AutoStart->isChecked();
 }
 
 } // namespace kalvena

@@ -26,6 +26,7 @@ class QWidget;
 namespace kalvena {
 
 class ClickableLabel;
+class TOpcje;
 
 struct OpcjeDependencies {
     // Empties the recently selected group and rebuilds the station list.
@@ -43,6 +44,14 @@ class Tf_Opcje : public QDialog {
     Q_OBJECT
 public:
     explicit Tf_Opcje(OpcjeDependencies deps, QWidget* parent = nullptr);
+
+    // Fills the controls from the settings before a showing. Without a notification area on
+    // the desktop the stored tray choice is shown as it is and cannot be changed; the
+    // autostart box shows whether the session starts the program.
+    void load(const TOpcje& settings, bool trayAvailable, bool autostart);
+    // Puts what the controls hold into the settings, the window's colour included.
+    void store(TOpcje& settings) const;
+    bool autostartChosen() const;
 
     // The colour the three colour bars stand for, 0x00BBGGRR.
     std::int32_t BarsColor() const;

@@ -2,7 +2,7 @@
 
 #include "platform/ActivationChannel.h"
 #include "platform/InstanceGuard.h"
-#include "settings/U_WspolneFunkcje.h"
+#include "settings/TOpcje.h"
 #include "shell/KalvenaApplication.h"
 
 #include <QWidget>
@@ -11,7 +11,7 @@
 namespace kalvena {
 
 int ReadInstanceLimit() {
-    return RegReadInt(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("RunOnlyOnece"), 1);
+    return TOpcje::StoredInt(TOpcje::Key::RunOnlyOnece);
 }
 
 bool AppAlreadyRunning(InstanceGuard& guard, int limit) {

@@ -1,9 +1,10 @@
 #include "shell/KalvenaApplication.h"
 
 #include "platform/QtMessageBoxes.h"
-#include "platform/RegistryError.h"
+#include "platform/UserError.h"
 
 #include <QMessageBox>
+#include <QWidget>
 #include <exception>
 
 namespace kalvena {
@@ -18,7 +19,7 @@ KalvenaApplication::KalvenaApplication(int& argc, char** argv) : QApplication(ar
 bool KalvenaApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const RegistryError& e) {
+    } catch (const UserError& e) {
         ShowException(e.message());
     } catch (const std::exception& e) {
         ShowException(QString::fromUtf8(e.what()));
@@ -27,8 +28,14 @@ bool KalvenaApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void KalvenaApplication::ShowException(const QString& message) {
-    QtMessageBoxes::logBox(QStringLiteral("BŁĄD !!!"), message);
-    QMessageBox::critical(nullptr, QStringLiteral("BŁĄD !!!"), message);
+    // Over the main window when there is one, modal to it alone; before it exists, on its own.
+    QWidget* mainWindow = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("f_MainForm"))
+            mainWindow = w;
+    }
+    QtMessageBoxes().show(mainWindow, QStringLiteral("BŁĄD !!!"), message,
+                          MessageBoxes::Icon::Error);
 }
 
 } // namespace kalvena

@@ -14,7 +14,6 @@
 #include "stations/GroupAddition.h"
 #include "stations/PlaylistExport.h"
 #include "stations/PlaylistImport.h"
-#include "stations/StationListError.h"
 #include "stations/TStacje.h"
 #include "stations/TextCompare.h"
 #include "stations/view/EmptyListHint.h"
@@ -179,12 +178,8 @@ QString MainFormDirectory::Add(const DirectoryStation& station, const QString& t
                            MessageBoxes::Icon::Information);
         return text;
     }
-    try {
-        GroupAddition::add(list, {PopularStations::entry(station, group)});
-    } catch (const StationListError& e) {
-        form_.ReportError(e.message());
-        return e.message();
-    }
+    if (!form_.Guarded([&] { GroupAddition::add(list, {PopularStations::entry(station, group)}); }))
+        return QStringLiteral("Nie dodano stacji: nie udało się zapisać listy stacji.");
     ShowGroup(group);
     return QStringLiteral("Dodano stację „%1” do grupy „%2”.").arg(station.name, group);
 }
@@ -218,12 +213,8 @@ void MainFormDirectory::Importuj1Click() {
     if (path.isEmpty())
         return;
     QList<ImportedStation> found;
-    try {
-        found = PlaylistImport::readFile(path);
-    } catch (const StationListError& e) {
-        form_.Boxes().show(&form_, kError, e.message(), MessageBoxes::Icon::Error);
+    if (!form_.Guarded([&] { found = PlaylistImport::readFile(path); }))
         return;
-    }
     TStacje& list = form_.Stacje();
     QString suggested = currentOrdinaryGroup();
     if (suggested.isEmpty())
@@ -245,12 +236,8 @@ void MainFormDirectory::Importuj1Click() {
     for (const ImportedStation& s : found)
         stations.append(TStacja(0, s.name, group, s.address, QString()));
     GroupAddition::Result result;
-    try {
-        result = GroupAddition::add(list, stations);
-    } catch (const StationListError& e) {
-        form_.ReportError(e.message());
+    if (!form_.Guarded([&] { result = GroupAddition::add(list, stations); }))
         return;
-    }
     if (result.added > 0)
         ShowGroup(group);
     QString text = QStringLiteral("Do grupy „%1” dodano stacji: %2.")
@@ -287,11 +274,7 @@ void MainFormDirectory::Eksportujgrupe1Click() {
                            QStringLiteral("We wskazanej lokalizacji znajduje się już plik o "
                                           "takiej nazwie, czy chcesz zastąpić go teraz ???")))
         return;
-    try {
-        PlaylistExport::writeFile(path, stations);
-    } catch (const StationListError& e) {
-        form_.Boxes().show(&form_, kError, e.message(), MessageBoxes::Icon::Error);
-    }
+    form_.Guarded([&] { PlaylistExport::writeFile(path, stations); });
 }
 
 void MainFormDirectory::OfferPopularStations(std::function<void()> done) {
@@ -325,11 +308,7 @@ void MainFormDirectory::OfferPopularStations(std::function<void()> done) {
                                        "radio-browser.info, liczba stacji: %2)?")
                             .arg(country.name, QString::number(entries.size())),
                         MessageBoxes::Icon::Information)) {
-                    try {
-                        GroupAddition::add(list, entries);
-                    } catch (const StationListError& e) {
-                        form_.ReportError(e.message());
-                    }
+                    form_.Guarded([&] { GroupAddition::add(list, entries); });
                     form_.RebuildListView();
                 }
                 done();

@@ -139,6 +139,16 @@ void MprisPlayerAdaptor::PlayPause() {
         Play();
 }
 
+void MprisPlayerAdaptor::Next() {
+    if (service_->actions().next)
+        service_->actions().next();
+}
+
+void MprisPlayerAdaptor::Previous() {
+    if (service_->actions().previous)
+        service_->actions().previous();
+}
+
 void MprisPlayerAdaptor::Stop() {
     if (service_->actions().stop)
         service_->actions().stop();

@@ -20,6 +20,8 @@ public:
     struct Actions {
         std::function<void()> play, stop, raise, quit;
         std::function<void(double)> setVolume; // 0.0 to 1.0
+        // The next and previous station of the group that plays.
+        std::function<void()> next, previous;
     };
 
     explicit MprisService(Actions actions, QObject* parent = nullptr);
@@ -80,7 +82,8 @@ private:
     MprisService* service_;
 };
 
-// org.mpris.MediaPlayer2.Player: a radio has no tracks to skip, no position and no seeking.
+// org.mpris.MediaPlayer2.Player: a radio has no position and no seeking; next and previous
+// go through the stations of the group that plays.
 class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
@@ -91,8 +94,8 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(QVariantMap Metadata READ metadata)
     Q_PROPERTY(double Volume READ volume WRITE setVolume)
     Q_PROPERTY(qlonglong Position READ position)
-    Q_PROPERTY(bool CanGoNext READ no)
-    Q_PROPERTY(bool CanGoPrevious READ no)
+    Q_PROPERTY(bool CanGoNext READ canSkip)
+    Q_PROPERTY(bool CanGoPrevious READ canSkip)
     Q_PROPERTY(bool CanPlay READ yes)
     Q_PROPERTY(bool CanPause READ yes)
     Q_PROPERTY(bool CanSeek READ no)
@@ -108,14 +111,15 @@ public:
     qlonglong position() const { return 0; }
     bool yes() const { return true; }
     bool no() const { return false; }
+    bool canSkip() const { return bool(service_->actions().next); }
 
 public slots:
     void Play();
     void Pause();
     void PlayPause();
     void Stop();
-    void Next() {}
-    void Previous() {}
+    void Next();
+    void Previous();
     void Seek(qlonglong) {}
     void SetPosition(const QDBusObjectPath&, qlonglong) {}
     void OpenUri(const QString&) {}

@@ -7,9 +7,11 @@
 #include "platform/Downloader.h"
 #include "platform/MessageBoxes.h"
 #include "platform/NetworkState.h"
-#include "platform/RegistryError.h"
+#include "platform/UserError.h"
 #include "playback/InitAudioEngine.h"
+#include "playback/PlaybackController.h"
 #include "playback/PlayerReportChannel.h"
+#include "playback/StatusTexts.h"
 #include "playback/StreamPlayer.h"
 #include "presentation/ImageLists.h"
 #include "presentation/TSpectrum.h"
@@ -22,6 +24,7 @@
 #include "shell/MainFormDirectory.h"
 #include "shell/MainFormOnline.h"
 #include "shell/WindowPlacement.h"
+#include "stations/StationListController.h"
 #include "stations/TStacje.h"
 #include "stations/view/StationListWidget.h"
 #include "stations/view/TGroupItem.h"
@@ -29,6 +32,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -42,9 +46,6 @@ namespace kalvena {
 
 namespace {
 
-const QString kChooseStation = QStringLiteral("(wybierz stację z listy)");
-const QString kRecentGroup = QStringLiteral("Ostatnio wybierane");
-const QString kDefaultGroup = QStringLiteral("Domyślna stacja");
 constexpr int kDefaultListTimeoutMs = 15000;
 
 const QString kDataUsageWarning = QStringLiteral(
@@ -118,24 +119,22 @@ Tf_MainForm::~Tf_MainForm() {
 }
 
 bool Tf_MainForm::FirstShowDone() const {
-    return !opcje_->FirstShowPending();
+    return !firstShowPending_;
 }
 
 void Tf_MainForm::InitMainWindow() {
     band_ =
         std::make_unique<TitleBand>(ui_.pnl_ScrollText, ui_.L3, ui_.L1, ui_.L2, ui_.tmr_RunScroll);
-    stacje_ = std::make_unique<TStacje>(kRecentGroup, kDefaultGroup);
-    CurrentStation_.reset();
-    CurrentGroup_.clear();
+    stacje_ = std::make_unique<TStacje>();
+    list_ = std::make_unique<StationListController>(*stacje_);
     CreateSpectrum();
     opcje_ = std::make_unique<TOpcje>();
     engine_ = std::make_unique<audio::AudioEngine>();
-    reports_ = new PlayerReportChannel(this);
-    connect(reports_, &PlayerReportChannel::received, this, &Tf_MainForm::WM_PLAYER_INFO_Handler);
-    player_ = std::make_unique<StreamPlayer>(*engine_, reports_->sender(), deps_.isReachable);
+    playback_ = std::make_unique<PlaybackController>(*engine_, *opcje_, deps_.isReachable, nullptr);
+    ConnectPlayback();
     band_->Przesuwanie().setStartX(0);
-    opcje_->setFirstShowPending(true);
-    ShowStatusText(kChooseStation);
+    firstShowPending_ = true;
+    ShowStatusText(StatusTexts::kChooseStation);
     ui_.labBitrate->clear();
     ui_.l_StatysLaczenia->clear();
     ui_.l_Recording->clear();
@@ -146,14 +145,15 @@ void Tf_MainForm::InitMainWindow() {
 
 void Tf_MainForm::TestFirstRun() {
     // Moving the program to another folder counts as a first run too.
-    const QString path =
-        RegReadString(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("Path"), QString());
+    const QString path = TOpcje::StoredText(TOpcje::Key::Path);
     if (!path.isEmpty() && QFileInfo(path).isFile())
         return;
     const QString program = AppPaths::executablePath();
-    RegWriteString(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("Version"), FileVersionText());
-    RegWriteString(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("Path"), program);
-    RegWriteString(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("Name"), kApplicationTitle);
+    Guarded([&] {
+        TOpcje::StoreText(TOpcje::Key::Version, FileVersionText());
+        TOpcje::StoreText(TOpcje::Key::Path, program);
+        TOpcje::StoreText(TOpcje::Key::Name, kApplicationTitle);
+    });
     DesktopIntegration::registerIsrFileType(program);
     deps_.boxes->show(nullptr, QStringLiteral("UWAGA !!!"), kDataUsageWarning,
                       MessageBoxes::Icon::Warning);
@@ -161,8 +161,8 @@ void Tf_MainForm::TestFirstRun() {
 
 void Tf_MainForm::ApplySettings() {
     opcje_->Load();
-    ui_.sb_Glos->setValue(opcje_->Volume());
-    sb_GlosChange(opcje_->Volume());
+    playback_->loadVolume();
+    sb_GlosChange(playback_->volume());
     stacje_->setRecentMax(opcje_->LastSelectedCount());
 
     tray_->setIconVisible(opcje_->ShowTrayIcon());
@@ -221,10 +221,8 @@ bool Tf_MainForm::TrayIconStartup() {
     tray_->setIconIndex(0);
     tray_->setIcon(windowIcon());
     // The settings object is not read yet when the tray asks; read the two values directly.
-    const bool showTray =
-        RegReadBool(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("ShowTrayIcon"), true);
-    const bool autoMinimize = showTray && RegReadBool(HKEY_CURRENT_USER, kSettingsKey,
-                                                      QStringLiteral("AutoMinimize"), false);
+    const bool showTray = TOpcje::StoredBool(TOpcje::Key::ShowTrayIcon);
+    const bool autoMinimize = showTray && TOpcje::StoredBool(TOpcje::Key::AutoMinimize);
     const bool show = !(showTray && autoMinimize && tray_->Available());
     // Starting in the tray still opens the list and starts auto-play.
     if (!show)
@@ -239,7 +237,7 @@ void Tf_MainForm::showEvent(QShowEvent* event) {
 
 void Tf_MainForm::FormShow() {
     paintWhite(ui_.panel_FB);
-    if (!opcje_->FirstShowPending() || firstShowStarted_)
+    if (!firstShowPending_ || firstShowStarted_)
         return;
     firstShowStarted_ = true;
     tmr_RenderTimer(); // the visualizer's first frame
@@ -284,7 +282,7 @@ void Tf_MainForm::FetchDefaultList() {
 }
 
 void Tf_MainForm::UseEmptyDefaultList() {
-    ShowStatusText(kChooseStation);
+    ShowStatusText(StatusTexts::kChooseStation);
     ui_.labBitrate->clear();
     ui_.l_StatysLaczenia->clear();
     ui_.l_Recording->clear();
@@ -298,7 +296,7 @@ void Tf_MainForm::FinishFirstShow() {
         QCoreApplication::processEvents();
     }
     UpdateCaption();
-    opcje_->setFirstShowPending(false);
+    firstShowPending_ = false;
     if (!opcje_->ShowList())
         FitHeightToContent();
     if (online_->ChecksForUpdates())
@@ -359,15 +357,25 @@ void Tf_MainForm::FormClose() {
         opcje_->setHeight(height());
     opcje_->setX(x());
     opcje_->setY(y());
-    try {
-        opcje_->Save();
-    } catch (const RegistryError& e) {
-        ReportError(e.message());
-    }
+    Guarded([this] { opcje_->Save(); }, true);
 }
 
 void Tf_MainForm::ReportError(const QString& message) {
     deps_.boxes->show(this, QStringLiteral("BŁĄD !!!"), message, MessageBoxes::Icon::Error);
+}
+
+bool Tf_MainForm::Guarded(const std::function<void()>& work, bool ending) {
+    try {
+        work();
+        return true;
+    } catch (const UserError& e) {
+        if (ending)
+            deps_.boxes->show(nullptr, QStringLiteral("BŁĄD !!!"), e.message(),
+                              MessageBoxes::Icon::Error);
+        else
+            ReportError(e.message());
+    }
+    return false;
 }
 
 void Tf_MainForm::Zamknij1Click() {
@@ -386,13 +394,18 @@ void Tf_MainForm::TrayIconDblClick() {
 
 void Tf_MainForm::ShowFromTray() {
     RestoreAndRaise(this);
+    // A box left open comes back with the window, in front of it.
+    for (QDialog* box : findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
+        if (box->isVisible() && box->windowModality() == Qt::WindowModal)
+            RestoreAndRaise(box);
+    }
 }
 
 void Tf_MainForm::FormDestroy() {
     // Nothing is released while something may still use it: connections end first (their
     // blocking opens are cut short), the audio output goes last.
-    if (player_)
-        player_->shutdown();
+    if (playback_)
+        playback_->shutdown();
     downloader_->abort();
     directory_.reset();
     online_.reset();
@@ -401,9 +414,8 @@ void Tf_MainForm::FormDestroy() {
     band_.reset();
     spectrum_.reset();
     stacje_.reset();
-    CurrentStation_.reset();
-    CurrentGroup_.clear();
-    player_.reset();
+    list_.reset();
+    playback_.reset();
     if (engine_)
         engine_->free();
     engine_.reset();

@@ -5,8 +5,8 @@
 //
 // Main thread only.
 
-#include "audio/AudioTypes.h"
 #include "online/BuildKind.h"
+#include "playback/PlaybackController.h"
 #include "shell/Tf_MainFormUi.h"
 #include "stations/TStacja.h"
 
@@ -31,7 +31,9 @@ class FileDialogs;
 class MainFormDirectory;
 class MainFormOnline;
 class MessageBoxes;
+class PlaybackController;
 class PlayerReportChannel;
+class StationListController;
 class StreamPlayer;
 struct PlayerReport;
 class TitleBand;
@@ -75,6 +77,11 @@ public:
     void EndSession();
     // An error the user must know of, in the program's error box.
     void ReportError(const QString& message);
+    // Runs work that writes (the settings, the list file): a UserError it throws is shown in
+    // the program's error box and the program goes on. False when it failed. Every handler
+    // that writes goes through here; nothing is swallowed silently. While the program ends
+    // (`ending`) the box is one of its own that is waited for: the window is going away.
+    bool Guarded(const std::function<void()>& work, bool ending = false);
 
     Tf_MainFormUi& ui() { return ui_; }
     MessageBoxes& Boxes() { return *deps_.boxes; }
@@ -83,12 +90,14 @@ public:
     bool IsReachable(const QUrl& url) { return deps_.isReachable(url); }
     TOpcje& Opcje() { return *opcje_; }
     TStacje& Stacje() { return *stacje_; }
-    const StationPtr& CurrentStation() const { return CurrentStation_; }
-    const QString& CurrentGroup() const { return CurrentGroup_; }
+    StationListController& StationList() { return *list_; }
+    const StationPtr& CurrentStation() const;
+    const QString& CurrentGroup() const;
     TitleBand& Band() { return *band_; }
     audio::AudioEngine& Engine() { return *engine_; }
-    StreamPlayer& Player() { return *player_; }
-    PlayerReportChannel& Reports() { return *reports_; }
+    PlaybackController& Playback() { return *playback_; }
+    StreamPlayer& Player();
+    PlayerReportChannel& Reports();
     TrayIcon& Tray() { return *tray_; }
     Tf_Opcje& OpcjeDialog() { return *opcjeDialog_; }
     // The window's background colour, 0x00BBGGRR.
@@ -120,13 +129,18 @@ public slots:
     void tb_PlayClick();
     void tb_StopClick();
     void Wczradio1Click();
+    // The desktop's media controls: never a box, whatever they cannot do is said in the strip.
+    void PlayFromDesktop();
+    void PlayPauseFromDesktop();
+    void StopFromDesktop();
+    void NextFromDesktop(int step);
     void sb_GlosChange(int value);
     void tb_MuteClick();
     void lv_StacjeDblClick();
     void sb_PlayClick();
-    // Plays a station that is not on the list (a directory's, the editor's), as the editor's
-    // play button does.
-    void PlayStation(const TStacja& station);
+    // Plays a station that is not on the list (a directory's), as the editor's play button
+    // does; false when it has no name or no address.
+    bool PlayStation(const TStacja& station);
     void tb_RecClick();
     void tmr_RenderTimer();
 
@@ -243,7 +257,11 @@ public:
 
 private:
     void AddGroupRow(TGroupItem* group, bool atTop);
-    void StartPlayback(const TStacja& station);
+    // False, starting nothing, for a station without a name or an address.
+    bool StartPlayback(const TStacja& station);
+    // The station Play starts: the one chosen in the list, else the one that played last.
+    StationPtr StationToPlay() const;
+    void ConnectPlayback();
     void CreateSpectrum();
     void DrawSpectrumFrame();
     void ShowSpectrumFrame();
@@ -254,8 +272,7 @@ private:
     void EndRecording();
     // The recording stopped by itself with its file incomplete: the button goes up, the clock
     // stops, and the user is told where the file is and how much of it was saved.
-    void RecordingFailed(const audio::EncoderStatus& status);
-    void ClearPlaybackLabels();
+    void RecordingFailed(const PlaybackController::RecordingOutcome& outcome);
     void ToggleGroup(QTreeWidgetItem* row);
     void ConnectEditor();
     bool EditorEventFilter(QObject* watched, QEvent* event);
@@ -270,22 +287,20 @@ private:
     Tf_MainFormUi ui_;
     std::unique_ptr<TitleBand> band_;
     std::unique_ptr<TStacje> stacje_;
-    StationPtr CurrentStation_;
-    QString CurrentGroup_;
+    std::unique_ptr<StationListController> list_;
     std::unique_ptr<TSpectrum> spectrum_;
     bool restingFrameShown_ = false;
     bool spectrumFrameWaiting_ = false;
     std::unique_ptr<TOpcje> opcje_;
     std::unique_ptr<audio::AudioEngine> engine_;
-    PlayerReportChannel* reports_ = nullptr;
-    std::unique_ptr<StreamPlayer> player_;
-    std::uint64_t acceptedConnection_ = 0; // reports of other connections are dropped
+    std::unique_ptr<PlaybackController> playback_;
     std::unique_ptr<MainFormOnline> online_;
     std::unique_ptr<MainFormDirectory> directory_;
     TrayIcon* tray_ = nullptr;
     Downloader* downloader_ = nullptr;
     std::vector<std::unique_ptr<TGroupItem>> groups_; // one per group row of the view
     bool firstShowStarted_ = false;
+    bool firstShowPending_ = true; // the first showing's work has not finished yet
     bool Loading_ = false;
     bool Clearing_ = false;
     bool trackSelection_ = true; // off while the program itself rewrites rows

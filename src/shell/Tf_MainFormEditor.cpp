@@ -5,6 +5,7 @@
 #include "platform/MessageBoxes.h"
 #include "settings/TOpcje.h"
 #include "shell/Tf_MainForm.h"
+#include "stations/StationListController.h"
 #include "stations/StationListError.h"
 #include "stations/TStacje.h"
 #include "stations/view/StationListRows.h"
@@ -27,13 +28,8 @@ namespace kalvena {
 
 namespace {
 
-const QString kRecentGroup = QStringLiteral("Ostatnio wybierane");
-const QString kDefaultGroup = QStringLiteral("Domyślna stacja");
 constexpr int kEditorOpenHeight = 295;
-
-bool isReservedGroup(const QString& group) {
-    return group == kRecentGroup || group == kDefaultGroup;
-}
+using EditorMode = StationListController::EditorMode;
 
 bool isEnter(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -98,7 +94,7 @@ bool Tf_MainForm::EditorEventFilter(QObject* watched, QEvent* event) {
 void Tf_MainForm::sb_DodajClick() {
     if (ui_.Panel1->isHidden())
         ui_.Panel1->show();
-    opcje_->setAddMode(true);
+    list_->setEditorMode(EditorMode::Adding);
     ui_.Panel1->setFixedHeight(kEditorOpenHeight);
 
     ui_.e_Add_URL->clear();
@@ -117,10 +113,7 @@ void Tf_MainForm::sb_DodajClick() {
     ui_.sb_OK->show();
 
     // A new station goes by default into the group of the current row.
-    if (!CurrentStation_ || CurrentIsReserved())
-        ui_.e_Add_Group->setEditText(CurrentGroup_);
-    else
-        ui_.e_Add_Group->setEditText(CurrentStation_->Group());
+    ui_.e_Add_Group->setEditText(list_->groupForNewStation());
     // The fields may have been empty already, so no change of text ran this.
     UpdateEditorState();
     if (ui_.e_Add_Name->isEnabled())
@@ -130,7 +123,7 @@ void Tf_MainForm::sb_DodajClick() {
 void Tf_MainForm::sb_EdytujClick() {
     if (ui_.Panel1->isHidden())
         ui_.Panel1->show();
-    opcje_->setAddMode(false);
+    list_->setEditorMode(EditorMode::Editing);
     ui_.Panel1->setFixedHeight(kEditorOpenHeight);
 
     ui_.e_Add_Name->clear();
@@ -159,43 +152,43 @@ void Tf_MainForm::FillEditor() {
     ui_.e_Add_Group->setEditText(QString());
     ui_.e_Add_LinkDoProgramu->clear();
     ui_.lb_Add_Linki->clear();
-    if (CurrentStation_) {
-        ui_.e_Add_Name->setText(CurrentStation_->Name());
-        ui_.e_Add_URL->setText(CurrentStation_->DefUrl());
-        ui_.e_Add_Group->setEditText(CurrentStation_->Group());
-        ui_.e_Add_LinkDoProgramu->setText(CurrentStation_->Program());
-        ui_.lb_Add_Linki->addItems(CurrentStation_->Links());
+    if (const StationPtr& station = list_->station()) {
+        ui_.e_Add_Name->setText(station->Name());
+        ui_.e_Add_URL->setText(station->DefUrl());
+        ui_.e_Add_Group->setEditText(station->Group());
+        ui_.e_Add_LinkDoProgramu->setText(station->Program());
+        ui_.lb_Add_Linki->addItems(station->Links());
         if (!CurrentIsReserved()) {
             ui_.sb_OK2->show();
             ui_.sb_OK->hide();
-            opcje_->setAddMode(false);
+            list_->setEditorMode(EditorMode::Editing);
         } else {
             ui_.sb_OK->hide();
             ui_.sb_OK2->hide();
-            opcje_->setAddMode(true);
+            list_->setEditorMode(EditorMode::Adding);
         }
         return;
     }
-    if (CurrentGroup_.isEmpty()) {
+    if (list_->group().isEmpty()) {
         ui_.sb_OK->hide();
         ui_.sb_OK2->hide();
-        opcje_->setAddMode(true);
+        list_->setEditorMode(EditorMode::Adding);
         return;
     }
-    ui_.e_Add_Group->setEditText(CurrentGroup_);
+    ui_.e_Add_Group->setEditText(list_->group());
     ui_.sb_OK2->hide();
     ui_.sb_OK->show();
-    opcje_->setAddMode(true); // adding into the selected group
+    list_->setEditorMode(EditorMode::Adding); // adding into the selected group
 }
 
 void Tf_MainForm::UpdateEditorState() {
     if (!opcje_)
         return; // the window is being taken down
-    ui_.tb_Program->setEnabled(CurrentStation_ && !CurrentStation_->Program().isEmpty());
-    bool open = CurrentStation_ ? !CurrentIsReserved()
-                                : !CurrentGroup_.isEmpty() && !isReservedGroup(CurrentGroup_);
+    const StationPtr& station = list_->station();
+    ui_.tb_Program->setEnabled(station && !station->Program().isEmpty());
+    bool open = station ? !CurrentIsReserved() : list_->canAddToSelectedGroup();
     // In a list without groups the user names the group while adding.
-    if (!CurrentStation_ && CurrentGroup_.isEmpty() && opcje_->AddMode() && !ui_.sb_OK->isHidden())
+    if (!station && list_->group().isEmpty() && list_->adding() && !ui_.sb_OK->isHidden())
         open = true;
 
     for (QLineEdit* edit : {ui_.e_Add_Name, ui_.e_Add_URL, ui_.e_Add_LinkDoProgramu})
@@ -233,7 +226,7 @@ void Tf_MainForm::sb_OKClick() {
     const QString url = ui_.e_Add_URL->text().trimmed();
     const QString group = ui_.e_Add_Group->currentText().trimmed();
     const QString program = ui_.e_Add_LinkDoProgramu->text().trimmed();
-    if (group.compare(kRecentGroup, Qt::CaseInsensitive) == 0) {
+    if (group.compare(stacje_->RecentGroupName(), Qt::CaseInsensitive) == 0) {
         deps_.boxes->show(this, QStringLiteral("UWAGA !!!"),
                           QStringLiteral("Pozycje do tej grupy dodawane są automatycznie !!!"),
                           MessageBoxes::Icon::Warning);
@@ -243,8 +236,8 @@ void Tf_MainForm::sb_OKClick() {
         ReportError(QStringLiteral("Podaj nazwę stacji, grupę i domyślny link !!!"));
         return;
     }
-    try {
-        if (opcje_->AddMode()) {
+    const bool saved = Guarded([&] {
+        if (list_->adding()) {
             if (stacje_->ExistsInGroup(name, group)) {
                 ReportError(QStringLiteral(
                     "W wybranej grupie znajduje się już stacja o takiej nazwie !!!"));
@@ -252,19 +245,18 @@ void Tf_MainForm::sb_OKClick() {
                 const TStacja station(0, name, group, url, program, entries(ui_.lb_Add_Linki));
                 stacje_->Add(&station);
             }
-        } else if (CurrentStation_) {
-            CurrentStation_->setName(name);
-            CurrentStation_->setDefUrl(url);
-            CurrentStation_->setGroup(group);
-            CurrentStation_->setProgram(program);
-            CurrentStation_->SetLinks(entries(ui_.lb_Add_Linki));
-            stacje_->Update(CurrentStation_.get());
+        } else if (const StationPtr& station = list_->station()) {
+            station->setName(name);
+            station->setDefUrl(url);
+            station->setGroup(group);
+            station->setProgram(program);
+            station->SetLinks(entries(ui_.lb_Add_Linki));
+            stacje_->Update(station.get());
         }
-    } catch (const StationListError& e) {
-        // The change stays in memory and the editor stays open; a reload would lose it.
-        ReportError(e.message());
+    });
+    // A failed save keeps the change in memory and the editor open; a reload would lose it.
+    if (!saved)
         return;
-    }
     LoadList(opcje_->StationListPath());
     CloseEditor();
     ui_.lv_Stacje->setFocus();
@@ -289,21 +281,17 @@ void Tf_MainForm::sb_ZamknijPasekEdycjiClick() {
 
 void Tf_MainForm::sb_UsunClick() {
     // Entries of the recently selected group go only with the whole group.
-    if (!CurrentStation_ || CurrentStation_->Group() == kRecentGroup)
+    if (!list_->station() || list_->isRecentGroup(list_->station()->Group()))
         return;
     if (!deps_.boxes->ask(this, QStringLiteral("UWAGA !!!"),
                           QStringLiteral("Czy jesteś pewien że chcesz usunąć wybraną pozycję z "
                                          "listy stacji - pozycja zostanie usunięta bezpowrotnie "
                                          "???")))
         return;
-    const StationPtr station = CurrentStation_;
-    try {
-        if (!stacje_->Delete(station.get()))
-            return;
-    } catch (const StationListError& e) {
-        ReportError(e.message());
+    const StationPtr station = list_->station();
+    bool deleted = false;
+    if (!Guarded([&] { deleted = stacje_->Delete(station.get()); }) || !deleted)
         return;
-    }
     QTreeWidget* view = ui_.lv_Stacje;
     QTreeWidgetItem* row = view->currentItem();
     const std::optional<TItem> item = StationListRows::itemOf(row);
@@ -320,8 +308,7 @@ void Tf_MainForm::sb_UsunClick() {
     }
     // The deleted station is nobody's selection any more.
     view->setCurrentItem(nullptr);
-    CurrentStation_.reset();
-    CurrentGroup_.clear();
+    list_->clearSelection();
     ui_.sb_Usun->setEnabled(false);
     ui_.sb_Edytuj->setEnabled(false);
     UpdateCaption();
@@ -344,7 +331,8 @@ void Tf_MainForm::sb_LinkDoProgramuClick() {
 void Tf_MainForm::sb_AddLinkToListClick() {
     const QString url = ui_.e_Add_URL->text().trimmed();
     QListWidget* list = ui_.lb_Add_Linki;
-    if (opcje_->AddMode() || !CurrentStation_) {
+    const StationPtr& station = list_->station();
+    if (list_->adding() || !station) {
         if (url.isEmpty())
             return;
         for (QListWidgetItem* same : list->findItems(url, Qt::MatchFixedString))
@@ -352,7 +340,7 @@ void Tf_MainForm::sb_AddLinkToListClick() {
         list->insertItem(0, url);
         return;
     }
-    if (!CurrentStation_->AddLink(url)) {
+    if (!station->AddLink(url)) {
         ReportError(QStringLiteral("Nie udało się dodać linku do listy alternatywnych adresów "
                                    "URL. Sprawdź czy podany link nie znajduje się już na liście "
                                    "!!!"));
@@ -360,11 +348,7 @@ void Tf_MainForm::sb_AddLinkToListClick() {
     }
     list->insertItem(0, url);
     // The stored station has changed, even if the edit is cancelled later.
-    try {
-        stacje_->Save(stacje_->FileName());
-    } catch (const StationListError& e) {
-        ReportError(e.message());
-    }
+    Guarded([this] { stacje_->Save(stacje_->FileName()); });
 }
 
 void Tf_MainForm::sb_DeleteLinkToListClick() {
@@ -376,16 +360,13 @@ void Tf_MainForm::sb_DeleteLinkToListClick() {
                           QStringLiteral("Czy jesteś pewien że chcesz usunąć wybrany adres URL z "
                                          "listy - link zostanie usunięty bezpowrotnie ???")))
         return;
-    const bool editing = !opcje_->AddMode() && CurrentStation_;
+    const StationPtr& station = list_->station();
+    const bool editing = !list_->adding() && station;
     const QString url = entry->text();
     delete entry;
     if (editing) {
-        CurrentStation_->DeleteLink(url);
-        try {
-            stacje_->Save(stacje_->FileName());
-        } catch (const StationListError& e) {
-            ReportError(e.message());
-        }
+        station->DeleteLink(url);
+        Guarded([this] { stacje_->Save(stacje_->FileName()); });
     }
     ui_.sb_DeleteLinkToList->setEnabled(hasSelectedEntry(list));
 }

@@ -4,11 +4,14 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
+#include "playback/PlaybackController.h"
+#include "playback/StatusTexts.h"
 #include "presentation/TitleBand.h"
 #include "settings/TOpcje.h"
 #include "shell/KalvenaApplication.h"
 #include "shell/Tf_MainForm.h"
 #include "shell/WindowCaption.h"
+#include "stations/StationListController.h"
 #include "stations/StationListError.h"
 #include "stations/TStacje.h"
 #include "stations/TextCompare.h"
@@ -32,18 +35,7 @@ namespace kalvena {
 using StationListRows::Kind;
 
 namespace {
-const QString kRecentGroup = QStringLiteral("Ostatnio wybierane");
-const QString kDefaultGroup = QStringLiteral("Domyślna stacja");
 const QString kListFilter = QStringLiteral("Plik internetowych stacji radiowych (*.isr)");
-
-QString notPlayingText(const QString& what) {
-    return QStringLiteral("Nie odtwarza, kliknij w przycisk PLAY aby rozpocząć odtwarzanie ") +
-           what + QStringLiteral(" lub wybierz inną stację z listy");
-}
-
-bool isReserved(const QString& group) {
-    return group == kRecentGroup || group == kDefaultGroup;
-}
 
 bool hasIsrExtension(const QString& path) {
     return QFileInfo(path).suffix().compare(QLatin1String("isr"), Qt::CaseInsensitive) == 0;
@@ -52,15 +44,12 @@ bool hasIsrExtension(const QString& path) {
 
 bool Tf_MainForm::LoadList(const QString& fileName) {
     Loading_ = true;
-    bool loaded = false;
-    try {
+    // A list that cannot be read is said so; the view shows what the container holds.
+    const bool loaded = Guarded([&] {
         stacje_->Load(fileName);
         opcje_->setDefStatLst(fileName);
-        CurrentStation_ = stacje_->StartStation();
-        loaded = true;
-    } catch (const std::exception&) {
-        // A list that cannot be read leaves the view showing what was read, silently.
-    }
+        list_->setStation(stacje_->StartStation());
+    });
     RebuildListView();
     Loading_ = false;
     return loaded;
@@ -70,18 +59,13 @@ void Tf_MainForm::ResetList() {
     ClearListView();
     opcje_->setDefStatLst(QString());
     stacje_->SetFileName(QString());
-    CurrentStation_.reset();
-    CurrentGroup_.clear();
+    list_->clearSelection();
     sb_CancelClick();
 }
 
 void Tf_MainForm::NewListFile(const QString& fileName) {
     ResetList();
-    try {
-        stacje_->CreateEmptyFile(fileName);
-    } catch (const StationListError& e) {
-        ReportError(e.message());
-    }
+    Guarded([&] { stacje_->CreateEmptyFile(fileName); });
     opcje_->setDefStatLst(fileName);
     UpdateCaption();
 }
@@ -109,14 +93,15 @@ void Tf_MainForm::RebuildListView() {
     for (const QString& name : names)
         AddGroup(stacje_->StationsOfGroup(name), opcje_->ExpandGroup(), false, opcje_->SortItem());
     tb_StopClick();
-    if (!ui_.tb_Play->isChecked() && CurrentStation_ && !CurrentStation_->Name().isEmpty())
-        ShowStatusText(notPlayingText(CurrentStation_->Name()));
-    ui_.tb_Program->setEnabled(CurrentStation_ && !CurrentStation_->Program().isEmpty());
+    const StationPtr& station = list_->station();
+    if (!playback_->active() && station && !station->Name().isEmpty())
+        ShowStatusText(StatusTexts::notPlaying(station->Name()));
+    ui_.tb_Program->setEnabled(station && !station->Program().isEmpty());
     if (opcje_->ExpandGroup() || (opcje_->ExpandLastSelectedGroup() && opcje_->ShowLastSelected()))
         ApplyGroupStates();
     view->setUpdatesEnabled(true);
     UpdateCaption();
-    opcje_->Save();
+    Guarded([this] { opcje_->Save(); });
 }
 
 void Tf_MainForm::AddRecentGroupRow() {
@@ -129,12 +114,8 @@ void Tf_MainForm::AddRecentGroupRow() {
 void Tf_MainForm::RememberStation(const StationPtr& station) {
     if (!stacje_ || !station)
         return;
-    try {
-        stacje_->AddToRecent(station.get());
-    } catch (const StationListError& e) {
-        ReportError(e.message());
-    }
-    if (station->Group() == kRecentGroup || !opcje_->ShowLastSelected())
+    Guarded([&] { stacje_->AddToRecent(station.get()); });
+    if (list_->isRecentGroup(station->Group()) || !opcje_->ShowLastSelected())
         return; // restarting from the group itself reorders it at the next rebuild
     if (HasRecentGroupRow()) {
         trackSelection_ = false; // rewritten rows must not move the current selection
@@ -146,20 +127,20 @@ void Tf_MainForm::RememberStation(const StationPtr& station) {
     AddRecentGroupRow();
     // Outside a rebuild the new row shows at once in the state it was made with.
     for (const auto& group : groups_) {
-        if (group->Name() == kRecentGroup && group->Expanded())
+        if (list_->isRecentGroup(group->Name()) && group->Expanded())
             group->Expand(true);
     }
 }
 
 bool Tf_MainForm::HasRecentGroupRow() const {
-    return std::any_of(groups_.begin(), groups_.end(), [](const auto& group) {
-        return group->ListItem() && group->Name() == kRecentGroup;
+    return std::any_of(groups_.begin(), groups_.end(), [this](const auto& group) {
+        return group->ListItem() && list_->isRecentGroup(group->Name());
     });
 }
 
 void Tf_MainForm::RefreshRecentGroupRows() {
     for (const auto& group : groups_) {
-        if (group->ListItem() && group->Name() == kRecentGroup) {
+        if (group->ListItem() && list_->isRecentGroup(group->Name())) {
             group->RefreshRows(stacje_->RecentStations());
             return;
         }
@@ -182,7 +163,7 @@ void Tf_MainForm::AddGroup(QList<StationPtr> stations, bool expanded, bool atTop
 void Tf_MainForm::AddGroupRow(TGroupItem* group, bool atTop) {
     QTreeWidgetItem* row = StationListRows::makeGroupRow(group);
     row->setText(0, group->Name());
-    StationListRows::setGroupImage(row, 1);
+    StationListRows::setGroupImage(row, false);
     if (atTop)
         ui_.lv_Stacje->insertTopLevelItem(0, row);
     else
@@ -248,16 +229,23 @@ void Tf_MainForm::SetAllGroups(bool collapse) {
 }
 
 bool Tf_MainForm::CurrentIsReserved() const {
-    return CurrentStation_ && isReserved(CurrentStation_->Group());
+    return list_->stationIsReserved();
+}
+
+const StationPtr& Tf_MainForm::CurrentStation() const {
+    return list_->station();
+}
+
+const QString& Tf_MainForm::CurrentGroup() const {
+    return list_->group();
 }
 
 void Tf_MainForm::UpdateCaption() {
     const int n = stacje_->Count();
     setWindowTitle(
         WindowCaption(n, QFileInfo::exists(opcje_->StationListPath()), opcje_->StationListName()));
-    if (n == 0 && band_->Text() == QStringLiteral("(wybierz stację z listy)"))
-        ShowStatusText(QStringLiteral("lista stacji jest pusta, kliknij na przycisk DODAJ aby "
-                                      "dodać nową pozycję do listy)"));
+    if (n == 0 && !playback_->active())
+        ShowStatusText(StatusTexts::kEmptyList);
 }
 
 void Tf_MainForm::ToggleGroup(QTreeWidgetItem* row) {
@@ -282,17 +270,13 @@ void Tf_MainForm::lv_StacjeChanging(QTreeWidgetItem* row) {
     if (!Clearing_) {
         switch (StationListRows::kindOf(row)) {
         case Kind::None:
-            CurrentStation_.reset();
-            CurrentGroup_.clear();
+            list_->clearSelection();
             break;
-        case Kind::Station: {
-            CurrentStation_ = stacje_->FindByID(StationListRows::itemOf(row)->IdText.toInt());
-            CurrentGroup_ = CurrentStation_ ? CurrentStation_->Group() : QString();
+        case Kind::Station:
+            list_->selectStation(stacje_->FindByID(StationListRows::itemOf(row)->IdText.toInt()));
             break;
-        }
         case Kind::Group:
-            CurrentStation_.reset();
-            CurrentGroup_ = row->text(0);
+            list_->selectGroup(row->text(0));
             break;
         }
     }
@@ -300,17 +284,15 @@ void Tf_MainForm::lv_StacjeChanging(QTreeWidgetItem* row) {
 }
 
 void Tf_MainForm::lv_StacjeChange() {
-    QString g = CurrentStation_ ? CurrentStation_->Group() : QString();
-    if (!CurrentGroup_.isEmpty() && CurrentGroup_ != g)
-        g = CurrentGroup_;
-    ui_.sb_Dodaj->setEnabled(!isReserved(g));
-    if (CurrentStation_) {
-        ui_.sb_Usun->setEnabled(g != kRecentGroup);
+    const StationPtr& station = list_->station();
+    ui_.sb_Dodaj->setEnabled(list_->canAdd());
+    if (station) {
+        ui_.sb_Usun->setEnabled(list_->canEditOrDelete());
         ui_.sb_Edytuj->setEnabled(ui_.sb_Usun->isEnabled());
-        if (!ui_.tb_Play->isChecked())
-            ShowStatusText(notPlayingText(CurrentStation_->Group() + QStringLiteral(" - ") +
-                                          CurrentStation_->Name()));
-        ui_.tb_Program->setEnabled(!CurrentStation_->Program().isEmpty());
+        if (!playback_->active())
+            ShowStatusText(StatusTexts::notPlaying(station->Group() + QStringLiteral(" - ") +
+                                                   station->Name()));
+        ui_.tb_Program->setEnabled(!station->Program().isEmpty());
     } else {
         ui_.sb_Usun->setEnabled(false);
         ui_.sb_Edytuj->setEnabled(false);
@@ -329,10 +311,10 @@ void Tf_MainForm::lv_StacjeDblClick() {
         ToggleGroup(row);
         return;
     case Kind::Station:
-        CurrentStation_ = stacje_->FindByID(StationListRows::itemOf(row)->IdText.toInt());
+        list_->setStation(stacje_->FindByID(StationListRows::itemOf(row)->IdText.toInt()));
         ui_.tb_Play->setChecked(true);
         ui_.tb_Stop->setChecked(false);
-        ShowStatusText(QStringLiteral("Trwa łączenie ... (proszę czekać)"));
+        ShowStatusText(StatusTexts::kConnecting);
         tb_PlayClick();
         return;
     }
@@ -342,7 +324,7 @@ bool Tf_MainForm::lv_StacjeKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     const bool plain = !(modifiers & (Qt::ControlModifier | Qt::AltModifier));
     if (key == Qt::Key_Escape && ui_.panel_DodajEdytuj->isVisible()) {
         sb_CancelClick();
-    } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain && CurrentStation_) {
+    } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain && list_->station()) {
         lv_StacjeDblClick();
     } else if (key == Qt::Key_Delete && plain && ui_.sb_Usun->isEnabled()) {
         sb_UsunClick();
@@ -350,8 +332,8 @@ bool Tf_MainForm::lv_StacjeKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         sb_EdytujClick();
     } else if (key == Qt::Key_F10) {
         tb_OprogClick();
-    } else if (key == Qt::Key_D && (modifiers & Qt::ControlModifier) && !CurrentGroup_.isEmpty() &&
-               !isReserved(CurrentGroup_)) {
+    } else if (key == Qt::Key_D && (modifiers & Qt::ControlModifier) &&
+               list_->canAddToSelectedGroup()) {
         sb_DodajClick();
     } else {
         return false;
@@ -365,10 +347,10 @@ void Tf_MainForm::keyPressEvent(QKeyEvent* event) {
 }
 
 void Tf_MainForm::pm_PozycjePopup() {
-    ui_.Odtwrz1->setEnabled(bool(CurrentStation_));
-    ui_.Edytuj1->setEnabled(CurrentStation_ && !CurrentIsReserved());
+    ui_.Odtwrz1->setEnabled(bool(list_->station()));
+    ui_.Edytuj1->setEnabled(list_->canEditSelected());
     ui_.Usu1->setEnabled(ui_.Edytuj1->isEnabled());
-    ui_.Dodaj1->setEnabled(!CurrentGroup_.isEmpty() && !isReserved(CurrentGroup_));
+    ui_.Dodaj1->setEnabled(list_->canAddToSelectedGroup());
 }
 
 void Tf_MainForm::Rozwiwszystkiegrupy1Click() {

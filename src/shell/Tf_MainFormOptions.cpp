@@ -3,6 +3,7 @@
 #include "platform/DesktopIntegration.h"
 #include "platform/MessageBoxes.h"
 #include "platform/RegistryError.h"
+#include "playback/PlaybackController.h"
 #include "presentation/ClickableLabel.h"
 #include "presentation/TrayIcon.h"
 #include "settings/TOpcje.h"
@@ -121,11 +122,7 @@ void Tf_MainForm::CreateOptionsDialog() {
 }
 
 void Tf_MainForm::ClearRecentGroup() {
-    try {
-        stacje_->ClearRecent();
-    } catch (const StationListError& e) {
-        ReportError(e.message());
-    }
+    Guarded([this] { stacje_->ClearRecent(); });
     RebuildListView();
     ui_.lv_Stacje->setFocus();
 }
@@ -146,34 +143,10 @@ bool autostartTicked() {
 void Tf_MainForm::tb_OpcjeClick() {
     Tf_Opcje& d = *opcjeDialog_;
     TOpcje& o = *opcje_;
-    // Without a notification area on the desktop the stored choice is kept as it is and
-    // cannot be changed here.
-    if (tray_->Available()) {
-        d.sb_ShowTryIcon->setEnabled(true);
+    // What the tray shows now stands for the stored choice where the desktop has a tray.
+    d.load(o, tray_->Available(), autostartTicked());
+    if (tray_->Available())
         d.sb_ShowTryIcon->setChecked(tray_->IconVisible());
-    } else {
-        d.sb_ShowTryIcon->setChecked(o.ShowTrayIcon());
-        d.sb_ShowTryIcon->setEnabled(false);
-    }
-    const bool trayOptions = d.sb_ShowTryIcon->isChecked() && tray_->Available();
-    for (QCheckBox* box : {d.cb_CloseToTry, d.cb_MinToTry, d.cb_AutoMinimize})
-        box->setEnabled(trayOptions);
-    d.l_ClearLSList->setVisible(QFileInfo(o.StationListPath()).isFile());
-    d.e_SaveDir->setText(o.SaveFolder());
-    d.e_SaveDirChange();
-    d.cb_MinToTry->setChecked(o.MinimizeToTry());
-    d.cb_CloseToTry->setChecked(o.CloseToTry());
-    d.cb_AutoMinimize->setChecked(o.AutoMinimize());
-    d.cb_AutoPlay->setChecked(o.AutoPlay());
-    d.cb_JednaKopiaProgramu->setChecked(o.RunOnlyOnece());
-    d.cb_SortGroups->setChecked(o.SortGroups());
-    d.cb_ExpandGroup->setChecked(o.ExpandGroup());
-    d.cb_SortItem->setChecked(o.SortItem());
-    d.cb_LastTen->setChecked(o.ShowLastSelected());
-    d.cb_LastTenClick();
-    d.se_SelectedCounter->setValue(o.LastSelectedCount());
-    d.cb_ExpandLastSelected->setChecked(o.ExpandLastSelectedGroup());
-    d.sb_AutoStart->setChecked(autostartTicked());
     const std::int32_t before = WindowColor();
     d.ShowColor(before);
 
@@ -182,43 +155,26 @@ void Tf_MainForm::tb_OpcjeClick() {
         return;
     }
 
-    const bool showTray = d.sb_ShowTryIcon->isChecked();
-    tray_->setIconVisible(showTray);
-    tray_->setMinimizeToTray(d.cb_MinToTry->isChecked() && showTray);
-    tray_->setTag(d.cb_CloseToTry->isChecked() && showTray ? 1 : 0);
-    o.setSaveFileTo(d.e_SaveDir->text());
-    o.setShowTrayIcon(showTray);
-    o.setMinimizeToTry(d.cb_MinToTry->isChecked());
-    o.setCloseToTry(d.cb_CloseToTry->isChecked());
-    o.setAutoMinimize(d.cb_AutoMinimize->isChecked());
-    o.setAutoPlay(d.cb_AutoPlay->isChecked());
-    o.setRunOnlyOnece(d.cb_JednaKopiaProgramu->isChecked());
-    o.setSortGroups(d.cb_SortGroups->isChecked());
-    o.setExpandGroup(d.cb_ExpandGroup->isChecked());
-    o.setSortItem(d.cb_SortItem->isChecked());
-    o.setShowLastSelected(d.cb_LastTen->isChecked());
-    o.setLastSelectedCount(d.se_SelectedCounter->value());
-    o.setExpandLastSelectedGroup(d.cb_ExpandLastSelected->isChecked());
+    d.store(o);
     o.setBackColor(WindowColor());
+    const bool showTray = o.ShowTrayIcon();
+    tray_->setIconVisible(showTray);
+    tray_->setMinimizeToTray(o.MinimizeToTry() && showTray);
+    tray_->setTag(o.CloseToTry() && showTray ? 1 : 0);
     stacje_->setRecentMax(o.LastSelectedCount());
 
     const bool autostartSaved =
-        d.sb_AutoStart->isChecked()
-            ? DesktopIntegration::enableAutostart(AppPaths::executablePath())
-            : DesktopIntegration::disableAutostart();
+        d.autostartChosen() ? DesktopIntegration::enableAutostart(AppPaths::executablePath())
+                            : DesktopIntegration::disableAutostart();
     if (!autostartSaved)
         ReportError(QStringLiteral("Nie udało się zapisać ustawienia automatycznego uruchamiania "
                                    "programu (%1) !!!")
                         .arg(DesktopIntegration::autostartEntryPath()));
-    try {
-        o.Save();
-    } catch (const RegistryError& e) {
-        ReportError(e.message());
-    }
+    Guarded([&o] { o.Save(); });
 }
 
 void Tf_MainForm::PopupTryMenuPopup() {
-    const bool playing = ui_.tb_Play->isChecked();
+    const bool playing = playback_->active();
     ui_.Wyczradio1->setVisible(playing);
     ui_.Wczradio1->setVisible(!playing);
     ui_.Pomoc1->setVisible(!AppPaths::findDataFile(QStringLiteral("help/kalvena.html")).isEmpty());

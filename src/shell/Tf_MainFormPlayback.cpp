@@ -1,14 +1,16 @@
-// The main window's playback: play, stop, volume and mute, and the reports that the stream
-// worker, the stream's callbacks and the update check send the window.
+// The main window's playback: the handlers of play, stop, volume, mute and recording, which
+// send their commands to the playback controller, and the window's side of what the stream
+// worker reports (buttons, tray, boxes); the texts shown come from the controller.
 #include "audio/AudioEngine.h"
 #include "platform/AppPaths.h"
-#include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
 #include "playback/ConnectFailure.h"
 #include "playback/InitAudioEngine.h"
+#include "playback/PlaybackController.h"
 #include "playback/PlayerReport.h"
+#include "playback/PlayerReportChannel.h"
+#include "playback/StatusTexts.h"
 #include "playback/StreamPlayer.h"
-#include "playback/TDaneDoOdtwarzania.h"
 #include "presentation/ImageLists.h"
 #include "presentation/TitleBand.h"
 #include "presentation/TrayIcon.h"
@@ -16,6 +18,7 @@
 #include "shell/KalvenaApplication.h"
 #include "shell/MainFormOnline.h"
 #include "shell/Tf_MainForm.h"
+#include "stations/StationListController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,14 +29,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QSlider>
 #include <QStandardPaths>
 
 namespace kalvena {
 
+using Icon = ImageLists::Icon;
+using RecordingOutcome = PlaybackController::RecordingOutcome;
+
 namespace {
-const QString kConnecting = QStringLiteral("Trwa łączenie ... (proszę czekać)");
+// lame's own choice for our 44.1 kHz stereo, which is what it is run with.
+constexpr qint64 kRecordingBytesPerSecond = 128000 / 8;
 
 // The encoder that recordings need: beside the program first, else the system's.
 bool encoderAvailable() {
@@ -41,30 +47,39 @@ bool encoderAvailable() {
            !QStandardPaths::findExecutable(QStringLiteral("lame")).isEmpty();
 }
 
-// lame's own choice for our 44.1 kHz stereo, which is what it is run with.
-constexpr qint64 kRecordingBytesPerSecond = 128000 / 8;
-
-// "128000" and "128" both mean 128 kb/s; anything not a number is no data.
-QString bitRateText(const QString& text) {
-    bool ok = false;
-    double value = QLocale::system().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        return QStringLiteral("(brak danych)");
-    if (value > 1000)
-        value /= 1000;
-    return QLocale::system().toString(value, 'g', QLocale::FloatingPointShortest) +
-           QStringLiteral(" kb/s");
+bool playable(const TStacja& station) {
+    return !station.DefUrl().isEmpty() && !station.Name().isEmpty();
 }
 } // namespace
 
-void Tf_MainForm::ClearPlaybackLabels() {
-    for (QLabel* l : {ui_.labBitrate, ui_.l_StatysLaczenia, ui_.l_Recording, ui_.l_NazwaPiosenki,
-                      ui_.l_NazwaStacji}) {
-        if (!l->text().isEmpty())
-            l->clear();
-    }
+StreamPlayer& Tf_MainForm::Player() {
+    return playback_->player();
+}
+
+PlayerReportChannel& Tf_MainForm::Reports() {
+    return playback_->reports();
+}
+
+void Tf_MainForm::ConnectPlayback() {
+    PlaybackController* p = playback_.get();
+    connect(&p->reports(), &PlayerReportChannel::received, this,
+            &Tf_MainForm::WM_PLAYER_INFO_Handler);
+    connect(p, &PlaybackController::statusText, this, &Tf_MainForm::ShowStatusText);
+    connect(p, &PlaybackController::nowPlayingChanged, this,
+            [this](const QString& station, const QString& title) {
+                ui_.l_NazwaStacji->setText(playback_->stationName());
+                ui_.l_NazwaPiosenki->setText(title);
+                emit nowPlayingChanged(station, title);
+            });
+    connect(p, &PlaybackController::qualityChanged, this,
+            [this](const QString& label, const QString& text) {
+                ui_.l_StatysLaczenia->setText(label);
+                ui_.labBitrate->setText(text);
+            });
+    connect(p, &PlaybackController::volumeChanged, this, [this](int percent) {
+        ui_.sb_Glos->setValue(percent); // its change handler shows the mute button
+        emit volumeChanged(percent);
+    });
 }
 
 void Tf_MainForm::ResetTrayAnimation() {
@@ -81,17 +96,29 @@ void Tf_MainForm::EndRecording() {
     ui_.tb_Rec->setEnabled(false);
 }
 
-void Tf_MainForm::StartPlayback(const TStacja& station) {
-    acceptedConnection_ = player_->start(TDaneDoOdtwarzania(opcje_.get(), &station));
-    ui_.l_NazwaStacji->setText(station.Name());
+bool Tf_MainForm::StartPlayback(const TStacja& station) {
+    if (!playback_->play(station))
+        return false;
     tray_->setHint(QStringLiteral("Odtwarzam: ") + station.Name());
+    return true;
+}
+
+StationPtr Tf_MainForm::StationToPlay() const {
+    if (list_->station() && playable(*list_->station()))
+        return list_->station();
+    // Nothing chosen in the list: the station that played last, as the list has it now.
+    const auto last = playback_->lastStation();
+    if (!last)
+        return nullptr;
+    if (StationPtr listed = list_->find(last->Group(), last->Name()))
+        return listed;
+    return std::make_shared<TStacja>(*last);
 }
 
 void Tf_MainForm::tb_PlayClick() {
     if (!ui_.tb_Play->isChecked()) {
         // Released: silence.
-        player_->stop();
-        acceptedConnection_ = 0;
+        playback_->stop();
         tray_->setHint(QStringLiteral("Velmoor ") + kApplicationTitle);
         ui_.tb_Play->setChecked(false);
         ui_.tb_Stop->setChecked(false);
@@ -100,26 +127,22 @@ void Tf_MainForm::tb_PlayClick() {
         return;
     }
     ui_.tb_Stop->setChecked(false);
-    const StationPtr station = CurrentStation_;
-    if (station && !station->DefUrl().isEmpty() && !station->Name().isEmpty()) {
-        // A connection still under way gives way to the station chosen now.
-        StartPlayback(*station);
+    const StationPtr station = StationToPlay();
+    if (station && StartPlayback(*station)) {
         ui_.tb_Play->setChecked(true);
         ui_.tb_Stop->setChecked(false);
         RememberStation(station);
         return;
     }
-    if (!opcje_->FirstShowPending() && opcje_->SettingsLoaded())
-        ReportError(
-            QStringLiteral("Nie wybrano stacji do odtwarzania - wybierz stację z listy !!!"));
+    if (!firstShowPending_)
+        ReportError(StatusTexts::kNoStationChosen + QStringLiteral(" !!!"));
     ui_.tb_Play->setChecked(false);
     ui_.tb_Stop->setChecked(true);
 }
 
 void Tf_MainForm::tb_StopClick() {
-    const bool wasConnecting = player_->isConnecting();
-    player_->stop();
-    acceptedConnection_ = 0;
+    const bool wasConnecting = playback_->state() == PlaybackController::State::Connecting;
+    playback_->stop();
     tray_->setHint(TrayIcon::kDefaultHint);
     ResetTrayAnimation();
     ui_.tb_Stop->setChecked(ui_.tb_Play->isChecked());
@@ -127,17 +150,54 @@ void Tf_MainForm::tb_StopClick() {
     EndRecording();
     if (wasConnecting)
         QApplication::beep();
-    ClearPlaybackLabels();
-    ShowStatusText(
-        QStringLiteral("Nie odtwarzam - aby rozpocząć odtwarzanie wybierz stację i kliknij PLAY"));
+    ui_.l_Recording->clear();
+    ShowStatusText(StatusTexts::kStopped);
     emit playbackChanged(false);
 }
 
 void Tf_MainForm::Wczradio1Click() {
     ui_.tb_Play->setChecked(true);
     ui_.tb_Stop->setChecked(false);
-    ShowStatusText(kConnecting);
+    ShowStatusText(StatusTexts::kConnecting);
     tb_PlayClick();
+}
+
+void Tf_MainForm::PlayFromDesktop() {
+    if (playback_->active())
+        return;
+    const StationPtr station = StationToPlay();
+    if (!station || !StartPlayback(*station)) {
+        ShowStatusText(StatusTexts::kNoStationChosen);
+        return;
+    }
+    ui_.tb_Play->setChecked(true);
+    ui_.tb_Stop->setChecked(false);
+    RememberStation(station);
+}
+
+void Tf_MainForm::PlayPauseFromDesktop() {
+    if (playback_->active())
+        StopFromDesktop();
+    else
+        PlayFromDesktop();
+}
+
+void Tf_MainForm::StopFromDesktop() {
+    if (playback_->active())
+        tb_StopClick();
+}
+
+void Tf_MainForm::NextFromDesktop(int step) {
+    const StationPtr current = StationToPlay();
+    const StationPtr next = current ? list_->neighbour(*current, step) : nullptr;
+    if (!next || !StartPlayback(*next)) {
+        ShowStatusText(StatusTexts::kNoStationChosen);
+        return;
+    }
+    list_->setStation(next);
+    ui_.tb_Play->setChecked(true);
+    ui_.tb_Stop->setChecked(false);
+    RememberStation(next);
 }
 
 void Tf_MainForm::sb_PlayClick() {
@@ -149,102 +209,79 @@ void Tf_MainForm::sb_PlayClick() {
     QStringList links;
     for (int i = 0; i < ui_.lb_Add_Linki->count(); ++i)
         links << ui_.lb_Add_Linki->item(i)->text();
-    TStacja trial(0, ui_.e_Add_Name->text(), ui_.e_Add_Group->currentText(), ui_.e_Add_URL->text(),
-                  ui_.e_Add_LinkDoProgramu->text(), links);
-    PlayStation(trial);
-}
-
-void Tf_MainForm::PlayStation(const TStacja& station) {
-    StartPlayback(station);
+    const TStacja trial(0, ui_.e_Add_Name->text(), ui_.e_Add_Group->currentText(),
+                        ui_.e_Add_URL->text(), ui_.e_Add_LinkDoProgramu->text(), links);
+    StartPlayback(trial);
     ui_.tb_Play->setChecked(true);
     ui_.tb_Stop->setChecked(false);
 }
 
+bool Tf_MainForm::PlayStation(const TStacja& station) {
+    if (!StartPlayback(station))
+        return false;
+    ui_.tb_Play->setChecked(true);
+    ui_.tb_Stop->setChecked(false);
+    return true;
+}
+
 void Tf_MainForm::SetVolume(int volume) {
-    volume = qBound(0, volume, 100);
-    player_->setVolume(volume);
-    if (opcje_) {
-        if (volume != 0)
-            opcje_->setRememberedVolume(volume);
-        opcje_->setVolume(volume);
-    }
-    emit volumeChanged(volume);
+    playback_->setVolume(volume);
 }
 
 void Tf_MainForm::sb_GlosChange(int) {
     if (ui_.tb_Mute->isChecked()) {
-        ui_.tb_Mute->setIcon(ImageLists::ImageList1(3));
+        ui_.tb_Mute->setIcon(ImageLists::icon(Icon::SoundOn));
         ui_.tb_Mute->setChecked(false);
     }
     if (ui_.sb_Glos->value() == 0) {
-        ui_.tb_Mute->setIcon(ImageLists::ImageList1(4));
+        ui_.tb_Mute->setIcon(ImageLists::icon(Icon::Muted));
         ui_.tb_Mute->setChecked(true);
     }
     SetVolume(ui_.sb_Glos->value());
 }
 
 void Tf_MainForm::tb_MuteClick() {
-    if (ui_.sb_Glos->value() != 0) {
-        opcje_->setRememberedVolume(ui_.sb_Glos->value());
-        ui_.sb_Glos->setValue(0);
-        ui_.tb_Mute->setIcon(ImageLists::ImageList1(4));
-        ui_.tb_Mute->setChecked(true);
-    } else {
-        ui_.sb_Glos->setValue(int(opcje_->RememberedVolume()));
-        ui_.tb_Mute->setIcon(ImageLists::ImageList1(3));
-        ui_.tb_Mute->setChecked(false);
-    }
+    playback_->toggleMute();
+    // The slider follows the controller; the button shows what it now is.
+    ui_.tb_Mute->setIcon(ImageLists::icon(playback_->muted() ? Icon::Muted : Icon::SoundOn));
+    ui_.tb_Mute->setChecked(playback_->muted());
 }
 
 void Tf_MainForm::tb_RecClick() {
     if (ui_.tb_Rec->isChecked()) {
-        // A fresh account may have no documents folder yet; it is made rather than refused.
-        QDir().mkpath(opcje_->SaveFolder());
-        opcje_->MarkRecordingStart();
-        const QString path = opcje_->RecordingFilePath();
-        if (!player_->startRecording(path)) {
+        const RecordingOutcome started = playback_->startRecording();
+        if (started.kind == RecordingOutcome::Kind::CouldNotStart) {
             // Said at once, with the button back up: no clock running for a file never made.
-            const int code = int(audio::AudioEngine::errorCode());
             ui_.tb_Rec->setChecked(false);
             ReportError(QStringLiteral("Nie mogę rozpocząć nagrywania do pliku \"%1\". Sprawdź, "
                                        "czy folder istnieje i czy można w nim zapisywać.\n(Kod "
                                        "błędu: %2)")
-                            .arg(QDir::toNativeSeparators(path))
-                            .arg(code));
+                            .arg(QDir::toNativeSeparators(started.path))
+                            .arg(started.errorCode));
             return;
         }
-        ui_.tb_Rec->setIcon(ImageLists::ImageList1(6));
-        opcje_->setRecording(true);
+        ui_.tb_Rec->setIcon(ImageLists::icon(Icon::Recording));
         ui_.l_Recording->show();
         return;
     }
-    ui_.tb_Rec->setIcon(ImageLists::ImageList1(5));
-    const bool wasRecording = opcje_->Recording();
-    opcje_->setRecording(false);
+    ui_.tb_Rec->setIcon(ImageLists::icon(Icon::Record));
     ui_.l_Recording->hide();
-    // A stream already replaced by the next station has completed the file by itself.
-    const auto status = player_->stopRecording();
-    if (wasRecording && status && !status->active && status->result != audio::AudioError::Ok) {
-        RecordingFailed(*status);
-        return;
-    }
-    const QString path = opcje_->RecordingFilePath();
-    if (wasRecording && QFileInfo::exists(path))
+    const RecordingOutcome stopped = playback_->stopRecording();
+    if (stopped.kind == RecordingOutcome::Kind::BrokeOff)
+        RecordingFailed(stopped);
+    else if (stopped.kind == RecordingOutcome::Kind::Saved)
         deps_.boxes->show(this, QStringLiteral("INFORMACJA"),
                           QStringLiteral("Nagranie zapisane zostało w następującej lokalizacji: ") +
-                              QDir::toNativeSeparators(path),
+                              QDir::toNativeSeparators(stopped.path),
                           MessageBoxes::Icon::Information);
 }
 
-void Tf_MainForm::RecordingFailed(const audio::EncoderStatus& status) {
-    player_->stopRecording();
-    opcje_->setRecording(false);
+void Tf_MainForm::RecordingFailed(const RecordingOutcome& outcome) {
     ui_.tb_Rec->setChecked(false);
-    ui_.tb_Rec->setIcon(ImageLists::ImageList1(5));
+    ui_.tb_Rec->setIcon(ImageLists::icon(Icon::Record));
     ui_.l_Recording->clear();
     ui_.l_Recording->hide();
-    const QString path = opcje_->RecordingFilePath();
-    const QFileInfo file(path);
+    const QFileInfo file(outcome.path);
     const qint64 seconds = file.exists() ? file.size() / kRecordingBytesPerSecond : 0;
     const QString saved =
         file.exists()
@@ -256,8 +293,8 @@ void Tf_MainForm::RecordingFailed(const audio::EncoderStatus& status) {
     ReportError(QStringLiteral("Nagrywanie zostało przerwane: nie można dalej zapisywać pliku "
                                "\"%1\" (brak miejsca na dysku, usunięty folder lub zakończony "
                                "program lame).\n%2\n(Kod błędu: %3)")
-                    .arg(QDir::toNativeSeparators(path), saved)
-                    .arg(int(status.result)));
+                    .arg(QDir::toNativeSeparators(outcome.path), saved)
+                    .arg(outcome.errorCode));
 }
 
 void Tf_MainForm::tmr_RenderTimer() {
@@ -266,45 +303,39 @@ void Tf_MainForm::tmr_RenderTimer() {
     // Nobody sees the spectrum of a window in the tray or minimised.
     if (opcje_->ShowWizualization() && isVisible() && !isMinimized())
         DrawSpectrumFrame();
-    if (opcje_->Recording()) {
-        // An encoder that ended with its file incomplete is told at once, not at the release.
-        if (const auto ended = player_->recordingEnded();
-            ended && ended->result != audio::AudioError::Ok) {
-            RecordingFailed(*ended);
-            return;
-        }
-        const qint64 seconds = opcje_->RecordingStart().secsTo(QDateTime::currentDateTime());
-        // Hours, minutes and seconds; the locale's long format would add a time zone.
-        const QString text = QStringLiteral("Czas nagrania: %1:%2:%3")
-                                 .arg(seconds / 3600, 2, 10, QChar(u'0'))
-                                 .arg(seconds / 60 % 60, 2, 10, QChar(u'0'))
-                                 .arg(seconds % 60, 2, 10, QChar(u'0'));
-        if (ui_.l_Recording->text() != text)
-            ui_.l_Recording->setText(text);
-    } else if (!ui_.l_Recording->text().isEmpty()) {
-        ui_.l_Recording->clear();
+    if (!playback_->recording()) {
+        if (!ui_.l_Recording->text().isEmpty())
+            ui_.l_Recording->clear();
+        return;
     }
-    if (player_ && player_->StopRequested())
-        ClearPlaybackLabels();
+    // An encoder that ended with its file incomplete is told at once, not at the release.
+    if (const auto brokeOff = playback_->recordingBrokeOff()) {
+        RecordingFailed(*brokeOff);
+        return;
+    }
+    const qint64 seconds = playback_->recordingFile().start().secsTo(QDateTime::currentDateTime());
+    // Hours, minutes and seconds; the locale's long format would add a time zone.
+    const QString text = QStringLiteral("Czas nagrania: %1:%2:%3")
+                             .arg(seconds / 3600, 2, 10, QChar(u'0'))
+                             .arg(seconds / 60 % 60, 2, 10, QChar(u'0'))
+                             .arg(seconds % 60, 2, 10, QChar(u'0'));
+    if (ui_.l_Recording->text() != text)
+        ui_.l_Recording->setText(text);
 }
 
 void Tf_MainForm::WM_PLAYER_INFO_Handler(const PlayerReport& report) {
-    if (report.code != INFO_UPDATE_READY && report.connection != acceptedConnection_)
+    if (report.code == INFO_UPDATE_READY) {
+        online_->UpdateReady();
+        return;
+    }
+    if (!playback_->handle(report))
         return; // a connection that was stopped or replaced
     switch (report.code) {
     case INFO_CONNECTING:
-        ShowStatusText(kConnecting);
-        for (QLabel* l :
-             {ui_.labBitrate, ui_.l_StatysLaczenia, ui_.l_NazwaPiosenki, ui_.l_NazwaStacji})
-            l->clear();
         ResetTrayAnimation();
         ui_.tb_Rec->setEnabled(false);
         break;
     case INFO_CONNECT_FAILED:
-        ShowStatusText(QStringLiteral("Brak połączenia z serwere, nie odtwarzam ..."));
-        for (QLabel* l :
-             {ui_.labBitrate, ui_.l_StatysLaczenia, ui_.l_NazwaPiosenki, ui_.l_NazwaStacji})
-            l->clear();
         ui_.tb_Play->setChecked(false);
         ResetTrayAnimation();
         // A stream that ended for good while recording has finished its file: say where.
@@ -314,37 +345,10 @@ void Tf_MainForm::WM_PLAYER_INFO_Handler(const PlayerReport& report) {
                       int(report.number));
         break;
     case INFO_STREAM_ENDED:
-        ShowStatusText(QStringLiteral("Stacja zakończyła nadawanie - nie odtwarzam"));
-        for (QLabel* l :
-             {ui_.labBitrate, ui_.l_StatysLaczenia, ui_.l_NazwaPiosenki, ui_.l_NazwaStacji})
-            l->clear();
         ui_.tb_Play->setChecked(false);
         ResetTrayAnimation();
         EndRecording();
         emit playbackChanged(false);
-        break;
-    case INFO_BUFFERING:
-        ShowStatusText(QStringLiteral("Buforowanie... %1%").arg(report.number));
-        break;
-    case INFO_STATION_NAME:
-        ui_.l_NazwaStacji->setText(report.text);
-        emit nowPlayingChanged(ui_.l_NazwaStacji->text().trimmed(), ui_.l_NazwaPiosenki->text());
-        break;
-    case INFO_BITRATE:
-        ui_.l_StatysLaczenia->setText(QStringLiteral("Jakość:"));
-        ui_.labBitrate->setText(bitRateText(report.text));
-        break;
-    case INFO_SONG_TITLE:
-        ui_.l_NazwaPiosenki->setText(report.text);
-        ShowStatusText(ui_.l_NazwaPiosenki->text().isEmpty()
-                           ? ui_.l_NazwaStacji->text()
-                           : ui_.l_NazwaStacji->text() + QStringLiteral(" <-> ") +
-                                 ui_.l_NazwaPiosenki->text());
-        emit nowPlayingChanged(ui_.l_NazwaStacji->text().trimmed(), ui_.l_NazwaPiosenki->text());
-        break;
-    case INFO_SERVER_STATUS:
-        ui_.l_StatysLaczenia->setText(QStringLiteral("Stan:"));
-        ui_.labBitrate->setText(report.text);
         break;
     case INFO_PLAYING:
         ui_.tb_Stop->setChecked(false);
@@ -353,22 +357,13 @@ void Tf_MainForm::WM_PLAYER_INFO_Handler(const PlayerReport& report) {
             tray_->setCycleIcons(true);
         emit playbackChanged(true);
         break;
-    case INFO_BUFFERED:
-        ShowStatusText(report.text.isEmpty() ? QStringLiteral("Odtwarzam ...") : report.text);
-        break;
     case INFO_NO_INTERNET:
         ui_.tb_Stop->setChecked(false);
         ui_.tb_Play->setChecked(false);
         ui_.tb_Rec->setEnabled(false);
         ui_.tb_Rec->setChecked(false);
-        ui_.l_StatysLaczenia->setText(QStringLiteral("Stan:"));
-        ui_.labBitrate->setText(QStringLiteral("Brak połączenia z Internetem"));
-        ShowStatusText(ui_.labBitrate->text());
         emit playbackChanged(false);
         ReportError(QStringLiteral("Nie jesteś podłączony do Internetu !!!"));
-        break;
-    case INFO_UPDATE_READY:
-        online_->UpdateReady();
         break;
     default:
         break;

@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace kalvena {
 
@@ -34,9 +35,11 @@ template <typename T> T* named(T* object, const char* name) {
     return object;
 }
 
-QAction* toolButton(QToolBar* bar, const char* name, int image, const QString& hint,
+using ImageLists::Icon;
+
+QAction* toolButton(QToolBar* bar, const char* name, Icon image, const QString& hint,
                     const QString& caption, bool check) {
-    auto* action = named(new QAction(ImageLists::ImageList1(image), caption, bar), name);
+    auto* action = named(new QAction(ImageLists::icon(image), caption, bar), name);
     action->setToolTip(hint);
     action->setCheckable(check);
     bar->addAction(action);
@@ -72,11 +75,11 @@ QToolButton* speedButton(QWidget* parent, const char* name, const QString& capti
     return b;
 }
 
-QAction* item(QMenu* menu, const char* name, const QString& caption, int image = -1,
-              const QKeySequence& shortcut = {}) {
+QAction* item(QMenu* menu, const char* name, const QString& caption,
+              std::optional<Icon> image = std::nullopt, const QKeySequence& shortcut = {}) {
     auto* action = named(new QAction(caption, menu), name);
-    if (image >= 0)
-        action->setIcon(ImageLists::ImageList1(image));
+    if (image)
+        action->setIcon(ImageLists::icon(*image));
     if (!shortcut.isEmpty())
         action->setShortcut(shortcut);
     menu->addAction(action);
@@ -145,16 +148,17 @@ void buildTop(Tf_MainFormUi& ui, QWidget* form, QVBoxLayout* outer) {
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
     ui.Bar = toolBar(ui.Panel4, "Bar");
-    ui.tb_Play = toolButton(ui.Bar, "tb_Play", 0, QStringLiteral("Włącz radio"),
+    ui.tb_Play = toolButton(ui.Bar, "tb_Play", Icon::Play, QStringLiteral("Włącz radio"),
                             QStringLiteral("PLAY"), true);
-    ui.tb_Stop =
-        toolButton(ui.Bar, "tb_Stop", 2, QStringLiteral("Stop"), QStringLiteral("STOP"), true);
-    ui.tb_Program = toolButton(ui.Bar, "tb_Program", 14, QStringLiteral("Wyświetl ramówkę stacji"),
-                               QStringLiteral("Program"), false);
+    ui.tb_Stop = toolButton(ui.Bar, "tb_Stop", Icon::Stop, QStringLiteral("Stop"),
+                            QStringLiteral("STOP"), true);
+    ui.tb_Program =
+        toolButton(ui.Bar, "tb_Program", Icon::Programme, QStringLiteral("Wyświetl ramówkę stacji"),
+                   QStringLiteral("Program"), false);
     ui.ToolBar1 = toolBar(ui.Panel4, "ToolBar1");
-    ui.tb_Mute = toolButton(ui.ToolBar1, "tb_Mute", 3, QStringLiteral("Wycisz"),
+    ui.tb_Mute = toolButton(ui.ToolBar1, "tb_Mute", Icon::SoundOn, QStringLiteral("Wycisz"),
                             QStringLiteral("wycisz"), true);
-    ui.tb_Rec = toolButton(ui.ToolBar1, "tb_Rec", 5, QStringLiteral("Nagraj audycję"),
+    ui.tb_Rec = toolButton(ui.ToolBar1, "tb_Rec", Icon::Record, QStringLiteral("Nagraj audycję"),
                            QStringLiteral("nagraj"), true);
     ui.tb_Rec->setEnabled(false);
     left->addWidget(ui.Bar);
@@ -170,20 +174,20 @@ void buildTop(Tf_MainFormUi& ui, QWidget* form, QVBoxLayout* outer) {
 
     ui.ToolBar2 = toolBar(ui.Panel2, "ToolBar2");
     ui.tb_Wizualizator =
-        toolButton(ui.ToolBar2, "tb_Wizualizator", 8, QStringLiteral("Włącz/Wyłacz wizualizator"),
-                   QStringLiteral("Wiz"), true);
+        toolButton(ui.ToolBar2, "tb_Wizualizator", Icon::Visualizer,
+                   QStringLiteral("Włącz/Wyłacz wizualizator"), QStringLiteral("Wiz"), true);
     ui.tb_Wizualizator->setChecked(true);
     ui.tb_PlayList =
-        toolButton(ui.ToolBar2, "tb_PlayList", 9, QStringLiteral("Pokaż/Ukryj listę stacji"),
-                   QStringLiteral("PL"), true);
+        toolButton(ui.ToolBar2, "tb_PlayList", Icon::StationList,
+                   QStringLiteral("Pokaż/Ukryj listę stacji"), QStringLiteral("PL"), true);
     ui.tb_Opcje =
-        toolButton(ui.ToolBar2, "tb_Opcje", 7, QStringLiteral("Zmień ustawienia programu"),
-                   QStringLiteral("O"), false);
-    ui.tb_Oprog = toolButton(ui.ToolBar2, "tb_Oprog", 1, QStringLiteral("O programie"),
+        toolButton(ui.ToolBar2, "tb_Opcje", Icon::Options,
+                   QStringLiteral("Zmień ustawienia programu"), QStringLiteral("O"), false);
+    ui.tb_Oprog = toolButton(ui.ToolBar2, "tb_Oprog", Icon::About, QStringLiteral("O programie"),
                              QStringLiteral("I"), false);
     ui.tb_Internet =
-        toolButton(ui.ToolBar2, "tb_Internet", 10, QStringLiteral("Internetowe Stacje Radiowe"),
-                   QStringLiteral("Internet"), false);
+        toolButton(ui.ToolBar2, "tb_Internet", Icon::Internet,
+                   QStringLiteral("Internetowe Stacje Radiowe"), QStringLiteral("Internet"), false);
     row->addWidget(ui.ToolBar2);
     top->addWidget(ui.Panel2);
 
@@ -405,46 +409,48 @@ void buildSocialStrip(Tf_MainFormUi& ui, QWidget* form) {
 
 void buildMenus(Tf_MainFormUi& ui, QWidget* form) {
     ui.PopupTryMenu = named(new QMenu(form), "PopupTryMenu");
-    ui.Wyczradio1 = item(ui.PopupTryMenu, "Wyczradio1", QStringLiteral("Wyłącz radio"), 2);
-    ui.Wczradio1 = item(ui.PopupTryMenu, "Wczradio1", QStringLiteral("Włącz radio"), 0);
+    ui.Wyczradio1 = item(ui.PopupTryMenu, "Wyczradio1", QStringLiteral("Wyłącz radio"), Icon::Stop);
+    ui.Wczradio1 = item(ui.PopupTryMenu, "Wczradio1", QStringLiteral("Włącz radio"), Icon::Play);
     separator(ui.PopupTryMenu, "N1");
-    ui.Pomoc1 = item(ui.PopupTryMenu, "Pomoc1", QStringLiteral("Pomoc"), 13);
-    ui.Oprogramie1 = item(ui.PopupTryMenu, "Oprogramie1", QStringLiteral("O programie"), 1);
-    ui.StronaWWWprogramu1 =
-        item(ui.PopupTryMenu, "StronaWWWprogramu1", QStringLiteral("Strona WWW programu"), 12);
+    ui.Pomoc1 = item(ui.PopupTryMenu, "Pomoc1", QStringLiteral("Pomoc"), Icon::Help);
+    ui.Oprogramie1 =
+        item(ui.PopupTryMenu, "Oprogramie1", QStringLiteral("O programie"), Icon::About);
+    ui.StronaWWWprogramu1 = item(ui.PopupTryMenu, "StronaWWWprogramu1",
+                                 QStringLiteral("Strona WWW programu"), Icon::WebPage);
     ui.Opcjeprogramu1 =
-        item(ui.PopupTryMenu, "Opcjeprogramu1", QStringLiteral("Opcje programu"), 7);
+        item(ui.PopupTryMenu, "Opcjeprogramu1", QStringLiteral("Opcje programu"), Icon::Options);
     separator(ui.PopupTryMenu, "N8");
-    ui.Zamknij1 = item(ui.PopupTryMenu, "Zamknij1", QStringLiteral("Zamknij"), 11);
+    ui.Zamknij1 = item(ui.PopupTryMenu, "Zamknij1", QStringLiteral("Zamknij"), Icon::Close);
 
     ui.pm_Lista = named(new QMenu(form), "pm_Lista");
-    ui.Nowalista1 = item(ui.pm_Lista, "Nowalista1", QStringLiteral("Nowa lista"), -1,
+    ui.Nowalista1 = item(ui.pm_Lista, "Nowalista1", QStringLiteral("Nowa lista"), std::nullopt,
                          QKeySequence(Qt::CTRL | Qt::Key_N));
-    ui.Odwie1 =
-        item(ui.pm_Lista, "Odwie1", QStringLiteral("Odśwież"), -1, QKeySequence(Qt::Key_F5));
+    ui.Odwie1 = item(ui.pm_Lista, "Odwie1", QStringLiteral("Odśwież"), std::nullopt,
+                     QKeySequence(Qt::Key_F5));
     separator(ui.pm_Lista, "N2");
     ui.Otwrzlistodtwarzania1 =
-        item(ui.pm_Lista, "Otwrzlistodtwarzania1", QStringLiteral("Otwórz listę stacji ..."), -1,
-             QKeySequence(Qt::CTRL | Qt::Key_O));
+        item(ui.pm_Lista, "Otwrzlistodtwarzania1", QStringLiteral("Otwórz listę stacji ..."),
+             std::nullopt, QKeySequence(Qt::CTRL | Qt::Key_O));
     ui.Zapiszlistodtwarzania1 =
         item(ui.pm_Lista, "Zapiszlistodtwarzania1", QStringLiteral("Zapisz listę stacji jako ..."),
-             -1, QKeySequence(Qt::CTRL | Qt::Key_S));
+             std::nullopt, QKeySequence(Qt::CTRL | Qt::Key_S));
     ui.N3 = separator(ui.pm_Lista, "N3");
     ui.Eksportujlistdopliku1 =
-        item(ui.pm_Lista, "Eksportujlistdopliku1", QStringLiteral("Eksportuj listę do pliku"), -1,
-             QKeySequence(Qt::CTRL | Qt::Key_E));
+        item(ui.pm_Lista, "Eksportujlistdopliku1", QStringLiteral("Eksportuj listę do pliku"),
+             std::nullopt, QKeySequence(Qt::CTRL | Qt::Key_E));
     ui.N3->setVisible(false);
     ui.Eksportujlistdopliku1->setVisible(false);
 
     ui.pm_Pozycje = named(new QMenu(form), "pm_Pozycje");
-    ui.Odtwrz1 =
-        item(ui.pm_Pozycje, "Odtwrz1", QStringLiteral("Odtwórz"), -1, QKeySequence(Qt::Key_Return));
+    ui.Odtwrz1 = item(ui.pm_Pozycje, "Odtwrz1", QStringLiteral("Odtwórz"), std::nullopt,
+                      QKeySequence(Qt::Key_Return));
     separator(ui.pm_Pozycje, "N4");
-    ui.Edytuj1 =
-        item(ui.pm_Pozycje, "Edytuj1", QStringLiteral("Edytuj"), -1, QKeySequence(Qt::Key_Space));
-    ui.Usu1 = item(ui.pm_Pozycje, "Usu1", QStringLiteral("Usuń"), -1, QKeySequence(Qt::Key_Delete));
+    ui.Edytuj1 = item(ui.pm_Pozycje, "Edytuj1", QStringLiteral("Edytuj"), std::nullopt,
+                      QKeySequence(Qt::Key_Space));
+    ui.Usu1 = item(ui.pm_Pozycje, "Usu1", QStringLiteral("Usuń"), std::nullopt,
+                   QKeySequence(Qt::Key_Delete));
     separator(ui.pm_Pozycje, "N12");
-    ui.Dodaj1 = item(ui.pm_Pozycje, "Dodaj1", QStringLiteral("Dodaj"), -1,
+    ui.Dodaj1 = item(ui.pm_Pozycje, "Dodaj1", QStringLiteral("Dodaj"), std::nullopt,
                      QKeySequence(Qt::CTRL | Qt::Key_D));
     separator(ui.pm_Pozycje, "N5");
     ui.Rozwiwszystkiegrupy1 =
@@ -452,14 +458,14 @@ void buildMenus(Tf_MainFormUi& ui, QWidget* form) {
     ui.Zwiwszystkiegrupy1 =
         item(ui.pm_Pozycje, "Zwiwszystkiegrupy1", QStringLiteral("Zwiń wszystkie grupy"));
     separator(ui.pm_Pozycje, "N6");
-    ui.Odwie2 =
-        item(ui.pm_Pozycje, "Odwie2", QStringLiteral("Odśwież"), -1, QKeySequence(Qt::Key_F5));
+    ui.Odwie2 = item(ui.pm_Pozycje, "Odwie2", QStringLiteral("Odśwież"), std::nullopt,
+                     QKeySequence(Qt::Key_F5));
     ui.Otwrzliststacji1 =
-        item(ui.pm_Pozycje, "Otwrzliststacji1", QStringLiteral("Otwórz listę stacji ..."), -1,
-             QKeySequence(Qt::CTRL | Qt::Key_O));
+        item(ui.pm_Pozycje, "Otwrzliststacji1", QStringLiteral("Otwórz listę stacji ..."),
+             std::nullopt, QKeySequence(Qt::CTRL | Qt::Key_O));
     ui.Nowalistastacji1 =
-        item(ui.pm_Pozycje, "Nowalistastacji1", QStringLiteral("Nowa lista stacji ..."), -1,
-             QKeySequence(Qt::CTRL | Qt::Key_N));
+        item(ui.pm_Pozycje, "Nowalistastacji1", QStringLiteral("Nowa lista stacji ..."),
+             std::nullopt, QKeySequence(Qt::CTRL | Qt::Key_N));
 
     ui.pm_Internet = named(new QMenu(form), "pm_Internet");
     heading(ui.pm_Internet, "WARTOZOBACZY1", QStringLiteral("WARTO ZOBACZYĆ"));
@@ -525,10 +531,10 @@ void Tf_MainFormUi::setupUi(QWidget* form) {
     buildSocialStrip(*this, form);
     buildMenus(*this, form);
 
-    tmr_Render = timer(form, "tmr_Render", 33);
-    tmr_RunScroll = timer(form, "tmr_RunScroll", 20);
-    tmr_CheckForUpdate = timer(form, "tmr_CheckForUpdate", 300000);
-    tmr_Reklama = timer(form, "tmr_Reklama", 1800000);
+    tmr_Render = timer(form, "tmr_Render", kRenderPeriodMs);
+    tmr_RunScroll = timer(form, "tmr_RunScroll", kScrollStepMs);
+    tmr_CheckForUpdate = timer(form, "tmr_CheckForUpdate", kUpdateCheckDelayMs);
+    tmr_Reklama = timer(form, "tmr_Reklama", kNewsPeriodMs);
 }
 
 } // namespace kalvena

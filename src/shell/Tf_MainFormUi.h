@@ -24,6 +24,13 @@ class StationListWidget;
 class StatusBarWidget;
 
 struct Tf_MainFormUi {
+    // The window's timers: the spectrum and the recording clock, the title strip's step, the
+    // one update check after the start, and the news rotation.
+    static constexpr int kRenderPeriodMs = 33;
+    static constexpr int kScrollStepMs = 20;
+    static constexpr int kUpdateCheckDelayMs = 5 * 60 * 1000;
+    static constexpr int kNewsPeriodMs = 30 * 60 * 1000;
+
     void setupUi(QWidget* form);
 
     // Top: what is playing, the transport and the visualizer.

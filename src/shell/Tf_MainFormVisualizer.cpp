@@ -1,5 +1,6 @@
 // The main window's visualizer strip and the toggles that show and hide it and the list.
 #include "audio/AudioEngine.h"
+#include "playback/PlaybackController.h"
 #include "playback/StreamPlayer.h"
 #include "presentation/SpectrumView.h"
 #include "presentation/TSpectrum.h"
@@ -33,8 +34,8 @@ void Tf_MainForm::CreateSpectrum() {
 
 void Tf_MainForm::DrawSpectrumFrame() {
     TSpectrum::FrequencyData data{};
-    if (player_ && player_->isPlaying())
-        player_->spectrumData(data);
+    if (playback_ && playback_->player().isPlaying())
+        playback_->player().spectrumData(data);
     if (!spectrum_)
         return;
     // A still picture of silence is not painted again thirty times a second.
@@ -72,7 +73,7 @@ void Tf_MainForm::tb_WizualizatorClick() {
     ui_.tb_Wizualizator->setChecked(show);
     if (opcje_->ShowList()) {
         // The list below gives or takes the strip's room; the window keeps its height.
-        if (show && player_->isPlaying())
+        if (show && playback_->player().isPlaying())
             DrawSpectrumFrame();
     } else {
         FitHeightToContent();

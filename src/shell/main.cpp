@@ -6,11 +6,11 @@
 #include "platform/TerminationSignal.h"
 #include "shell/IsAppRuning.h"
 #include "shell/KalvenaApplication.h"
+#include "shell/MediaControls.h"
 #include "shell/MprisService.h"
 #include "shell/Tf_MainForm.h"
 
 #include <QSessionManager>
-#include <QSlider>
 #include <QSystemTrayIcon>
 
 using namespace kalvena;
@@ -54,18 +54,9 @@ int main(int argc, char** argv) {
     QObject::connect(&app, &QGuiApplication::commitDataRequest, mainForm.get(),
                      [&mainForm](QSessionManager&) { mainForm->EndSession(); });
 
-    // Media keys and the desktop's media controls go through the toolbar's own actions.
-    Tf_MainForm* form = mainForm.get();
-    MprisService mpris({[form] { form->Wczradio1Click(); }, [form] { form->tb_StopClick(); },
-                        [form] { form->ShowFromTray(); }, [form] { form->Zamknij1Click(); },
-                        [form](double v) {
-                            form->ui().sb_Glos->setValue(qRound(v * 100));
-                        }});
-    mpris.setVolume(form->ui().sb_Glos->value() / 100.0);
-    QObject::connect(form, &Tf_MainForm::playbackChanged, &mpris, &MprisService::setPlaying);
-    QObject::connect(form, &Tf_MainForm::nowPlayingChanged, &mpris, &MprisService::setTrack);
-    QObject::connect(form, &Tf_MainForm::volumeChanged, &mpris,
-                     [&mpris](int percent) { mpris.setVolume(percent / 100.0); });
+    // Media keys and the desktop's media controls: a view of the window's playback.
+    MprisService mpris(MediaControls::actionsFor(*mainForm));
+    MediaControls::follow(*mainForm, mpris);
     mpris.registerOnSessionBus();
 
     if (mainForm->TrayIconStartup())

@@ -1,20 +1,14 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "platform/UserError.h"
 
 namespace kalvena {
 
 // A station list file that could not be read or written. The text is the program's own
 // message, ready to be shown to the user.
-class StationListError : public std::runtime_error {
+class StationListError : public UserError {
 public:
-    explicit StationListError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
+    using UserError::UserError;
 };
 
 } // namespace kalvena

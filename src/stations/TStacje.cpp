@@ -10,6 +10,9 @@
 
 namespace kalvena {
 
+const QString TStacje::kRecentGroup = QStringLiteral("Ostatnio wybierane");
+const QString TStacje::kDefaultGroup = QStringLiteral("Domyślna stacja");
+
 using TextCompare::sameText;
 
 TStacje::TStacje(QString recentGroupName, QString defaultGroupName)

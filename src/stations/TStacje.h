@@ -30,12 +30,20 @@ namespace kalvena {
 
 class TStacje {
 public:
-    TStacje(QString recentGroupName, QString defaultGroupName);
+    // The reserved groups the program gives every container it makes.
+    static const QString kRecentGroup;  // "Ostatnio wybierane"
+    static const QString kDefaultGroup; // "Domyślna stacja"
+
+    TStacje(QString recentGroupName = kRecentGroup, QString defaultGroupName = kDefaultGroup);
     TStacje(const TStacje&) = delete;
     TStacje& operator=(const TStacje&) = delete;
 
     const QString& RecentGroupName() const { return RecentGroupName_; }
     const QString& DefaultGroupName() const { return DefaultGroupName_; }
+    // The recently selected group or the default station's: filled by the program only.
+    bool IsReservedGroup(const QString& group) const {
+        return group == RecentGroupName_ || group == DefaultGroupName_;
+    }
     const QString& FileName() const { return FileName_; }
     const StationPtr& DefaultStation() const { return DefaultStation_; }
     const QList<StationPtr>& Stations() const { return Stations_; }

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -43,15 +44,6 @@ NullEngine::~NullEngine() {
         engine->free();
 }
 
-namespace {
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-// Runs a tool to its end with its output in files. posix_spawn rather than QProcess: Qt starts
-// children in a way ThreadSanitizer takes for a fork, after which no thread may be started.
 ToolRun runTool(const QStringList& arguments) {
     ToolRun run;
     QTemporaryDir dir;
@@ -88,7 +80,38 @@ ToolRun runTool(const QStringList& arguments) {
         run.err = err.readAll();
     return run;
 }
-} // namespace
+
+SinkInputState ownSinkInput() {
+    // In the C locale: the field names are matched as pactl writes them there.
+    const ToolRun run =
+        runTool({QStringLiteral("env"), QStringLiteral("LC_ALL=C"), QStringLiteral("pactl"),
+                 QStringLiteral("list"), QStringLiteral("sink-inputs")});
+    const QByteArray pid = QByteArray::number(qint64(getpid()));
+    SinkInputState state;
+    SinkInputState current;
+    bool ours = false;
+    const auto finish = [&] {
+        if (ours && !state.found) {
+            state = current;
+            state.found = true;
+        }
+        current = {};
+        ours = false;
+    };
+    for (const QByteArray& raw : run.out.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith("Sink Input #"))
+            finish();
+        else if (line.startsWith("Corked:"))
+            current.corked = line.endsWith("yes");
+        else if (line.startsWith("Buffer Latency:"))
+            current.bufferMicroseconds = line.split(' ').value(2).toLongLong();
+        else if (line == "application.process.id = \"" + pid + "\"")
+            ours = true;
+    }
+    finish();
+    return state;
+}
 
 Mp3Report inspectMp3(const QString& path) {
     Mp3Report r;

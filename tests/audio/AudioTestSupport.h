@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the audio library's tests: an engine on a null sink that keeps what it played,
-// the library's tag lists as Qt lists, and a thread-safe record of callbacks.
+// the library's tag lists as Qt lists, a thread-safe record of callbacks, and tools run to
+// their end.
 
 #include "audio/AudioEngine.h"
 #include "audio/output/NullSink.h"
@@ -29,6 +30,25 @@ struct NullEngine {
     audio::NullSink* sink = nullptr; // owned by the engine
     bool started = false;
 };
+
+struct ToolRun {
+    int exitCode = -1; // -1: did not start or did not exit normally
+    QByteArray out;
+    QByteArray err;
+};
+// Runs a tool (looked up on the PATH, in this process's environment) to its end. posix_spawn
+// rather than QProcess: Qt starts children in a way ThreadSanitizer takes for a fork, after
+// which no thread may be started.
+ToolRun runTool(const QStringList& arguments);
+
+// This process's playback stream at the PulseAudio server of the environment, as
+// `pactl list sink-inputs` shows it (the first one, when there are several).
+struct SinkInputState {
+    bool found = false;
+    bool corked = false;
+    qint64 bufferMicroseconds = -1; // what the server holds queued for it
+};
+SinkInputState ownSinkInput();
 
 // What a recording holds, as ffprobe and ffmpeg see it.
 struct Mp3Report {

@@ -2,6 +2,7 @@
 // failure modes.
 #include "audio/buffer/DownloadBuffer.h"
 #include "audio/buffer/PcmRing.h"
+#include "audio/buffer/RecentSamples.h"
 #include "audio/output/NullSink.h"
 
 #include <QTest>
@@ -110,24 +111,61 @@ private slots:
         NullSinkOptions refuse;
         refuse.failOpen = true;
         NullSink refusing(refuse);
-        QCOMPARE(refusing.open({}, [](float*, std::size_t) {}), AudioError::Device);
+        QCOMPARE(refusing.open({}, [](float*, std::size_t) { return Pull::Idle; }, {}),
+                 AudioError::Device);
 
         NullSinkOptions gone;
         gone.speed = 50;
         gone.failAfterFrames = 4096;
         NullSink going(gone);
         std::atomic<std::uint64_t> pulled{0};
-        QCOMPARE(going.open({},
-                            [&](float* out, std::size_t n) {
-                                std::fill(out, out + 2 * n, 0.5f);
-                                pulled += n;
-                            }),
-                 AudioError::Ok);
+        std::atomic<int> losses{0};
+        const auto pull = [&](float* out, std::size_t n) {
+            std::fill(out, out + 2 * n, 0.5f);
+            pulled += n;
+            return Pull::Sound;
+        };
+        QCOMPARE(going.open({}, pull, [&] { ++losses; }), AudioError::Ok);
         QVERIFY(QTest::qWaitFor([&] { return pulled >= 4096; }, 5000));
         QTest::qWait(200);
         QCOMPARE(pulled.load(), std::uint64_t{4096}); // the device went away: no more pulls
         QCOMPARE(going.frames(), std::uint64_t{4096});
+        QCOMPARE(losses.load(), 1); // and said so, once
         going.close();
+        // Opened again, it plays until it goes away again.
+        QCOMPARE(going.open({}, pull, [&] { ++losses; }), AudioError::Ok);
+        QVERIFY(QTest::qWaitFor([&] { return losses == 2; }, 5000));
+        QCOMPARE(pulled.load(), std::uint64_t{8192});
+        QCOMPARE(going.opens(), 2);
+        going.close();
+    }
+
+    // A device the test takes away and gives back: pulling stops with one report, and open()
+    // fails until it is back.
+    void nullSinkPresence() {
+        NullSinkOptions options;
+        options.speed = 20;
+        NullSink sink(options);
+        std::atomic<std::uint64_t> pulled{0};
+        std::atomic<int> losses{0};
+        const auto pull = [&](float*, std::size_t n) {
+            pulled += n;
+            return Pull::Idle;
+        };
+        QCOMPARE(sink.open({}, pull, [&] { ++losses; }), AudioError::Ok);
+        QVERIFY(QTest::qWaitFor([&] { return pulled > 0; }, 5000));
+        sink.setPresent(false);
+        QVERIFY(QTest::qWaitFor([&] { return losses == 1; }, 5000));
+        const std::uint64_t before = pulled;
+        QTest::qWait(200);
+        QCOMPARE(pulled.load(), before);
+        sink.close();
+        QCOMPARE(sink.open({}, pull, {}), AudioError::Device);
+        sink.setPresent(true);
+        QCOMPARE(sink.open({}, pull, {}), AudioError::Ok);
+        QVERIFY(QTest::qWaitFor([&] { return pulled > before; }, 5000));
+        sink.close();
+        QCOMPARE(losses.load(), 1);
     }
 
     void nullSinkKeepsTheLastFrames() {
@@ -140,7 +178,9 @@ private slots:
                            [&](float* out, std::size_t n) {
                                const float v = static_cast<float>(block++);
                                std::fill(out, out + 2 * n, v);
-                           }),
+                               return Pull::Sound;
+                           },
+                           {}),
                  AudioError::Ok);
         QVERIFY(QTest::qWaitFor([&] { return sink.frames() >= 10 * 1024; }, 5000));
         sink.close();
@@ -148,6 +188,35 @@ private slots:
         QCOMPARE(captured.size(), std::size_t{6000});
         QCOMPARE(captured.back(), static_cast<float>(block - 1)); // the newest block last
         QVERIFY(captured.front() < captured.back());
+    }
+
+    // The spectrum reads what is heard now: as far behind the newest samples as the output
+    // holds queued, no further than the history kept.
+    void recentSamplesLookBehind_data() {
+        QTest::addColumn<int>("behind");
+        QTest::addColumn<float>("first");
+        QTest::newRow("the newest") << 0 << 16.0f;
+        QTest::newRow("3 behind") << 3 << 13.0f;
+        QTest::newRow("all the history") << 10 << 6.0f;
+        QTest::newRow("more than kept") << 50 << 6.0f;
+    }
+    void recentSamplesLookBehind() {
+        QFETCH(int, behind);
+        QFETCH(float, first);
+        RecentSamples recent(4, 10);
+        std::vector<float> frames;
+        for (int i = 0; i < 20; ++i)
+            frames.insert(frames.end(), {float(i) - 1.0f, float(i) + 1.0f}); // mono: i
+        recent.pushStereo(frames.data(), 20, 0);
+        std::array<float, 4> out{};
+        recent.latest(out, std::size_t(behind));
+        QCOMPARE(out, (std::array<float, 4>{first, first + 1, first + 2, first + 3}));
+        // Silence handed out counts as sound does: the same window is now 2 further behind.
+        recent.pushStereo(nullptr, 0, 2);
+        if (behind + 2 <= 10) {
+            recent.latest(out, std::size_t(behind) + 2);
+            QCOMPARE(out, (std::array<float, 4>{first, first + 1, first + 2, first + 3}));
+        }
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+#include <algorithm>
 #include <csignal>
 
 using kalvena::test::FixtureInfo;
@@ -58,7 +59,17 @@ private slots:
         QCOMPARE(lines.first(), QStringLiteral("status: ICY 200 OK"));
         QVERIFY(lines.contains("icy: icy-name: Kalvena ICY"));
         QVERIFY(lines.contains("icy: icy-br: 128"));
-        QVERIFY(lines.contains("title: StreamTitle='ICY title 4';StreamUrl='';"));
+        // Titles that come faster than they can be told may be skipped, never reordered.
+        QList<int> numbers;
+        const QRegularExpression title(QStringLiteral("^title: StreamTitle='ICY title (\\d+)';"));
+        for (const QString& line : lines) {
+            if (const auto m = title.match(line); m.hasMatch())
+                numbers << m.captured(1).toInt();
+        }
+        QVERIFY(numbers.contains(5));
+        QVERIFY2(std::is_sorted(numbers.begin(), numbers.end()) &&
+                     std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end(),
+                 qPrintable(out.left(600)));
         QVERIFY(lines.contains("stopped by signal 15"));
         QVERIFY2(
             lines.filter(QRegularExpression("^recorded: \\d+ frames, 0 dropped, ok$")).size() == 1,

@@ -8,6 +8,7 @@
 #include "online/TF_About.h"
 #include "online/WebAddresses.h"
 #include "presentation/ClickableLabel.h"
+#include "settings/TOpcje.h"
 #include "settings/U_WspolneFunkcje.h"
 
 #include <QFile>
@@ -422,7 +423,8 @@ private slots:
         QFETCH(QByteArray, served);
         QFETCH(bool, replaced);
         Bench b(online);
-        RegWriteString(HKEY_CURRENT_USER, kSettingsKey, AccessPhrase::kSettingName,
+        RegWriteString(HKEY_CURRENT_USER, kSettingsKey,
+                       TOpcje::StoredName(TOpcje::Key::AccessPhraseVerifier),
                        AccessPhrase::MakeVerifier(QStringLiteral("Fraza dla testu"), "sól", 1000));
         b.server.serve("/stacje.isr", {200, "application/xml", served});
         const QString list = b.dir.filePath(QStringLiteral("stacje.isr"));

@@ -3,6 +3,7 @@
 #include "online/AccessPhrase.h"
 #include "online/LinkPolicy.h"
 #include "online/SongSearch.h"
+#include "settings/TOpcje.h"
 #include "settings/U_WspolneFunkcje.h"
 
 #include <QTest>
@@ -159,7 +160,8 @@ private slots:
         test::TestEnvironment env;
         const QString phrase = QStringLiteral("fraza testowa");
         QVERIFY(!AccessPhrase::IsAccessPhrase(phrase)); // the built-in one is another
-        RegWriteString(HKEY_CURRENT_USER, kSettingsKey, AccessPhrase::kSettingName,
+        RegWriteString(HKEY_CURRENT_USER, kSettingsKey,
+                       TOpcje::StoredName(TOpcje::Key::AccessPhraseVerifier),
                        AccessPhrase::MakeVerifier(phrase, "sól", 500));
         QVERIFY(AccessPhrase::IsAccessPhrase(phrase));
         QVERIFY(!AccessPhrase::IsAccessPhrase(QStringLiteral("Fraza testowa")));

@@ -1,5 +1,6 @@
 // The stream worker's spectrum and recording calls with the real library, the fault server
-// and lame: what the window's 33 ms timer and record button rely on.
+// and lame: what the window's 33 ms timer and record button rely on; and its reports when the
+// sound output goes away and comes back.
 #include "AudioTestSupport.h"
 #include "FixtureInfo.h"
 #include "TestEnvironment.h"
@@ -43,7 +44,18 @@ class TestStreamPlayerAudio : public QObject {
     std::unique_ptr<PlayerReportChannel> channel_;
     std::unique_ptr<StreamPlayer> player_;
     std::unique_ptr<QSignalSpy> reports_;
+    NullSink* sink_ = nullptr; // owned by the engine
     QTemporaryDir dir_;
+
+    QList<PlayerReport> reportsOf(std::uint64_t connection) const {
+        QList<PlayerReport> out;
+        for (const auto& r : *reports_) {
+            const auto report = r[0].value<PlayerReport>();
+            if (report.connection == connection)
+                out << report;
+        }
+        return out;
+    }
 
     // Starts the station at that path of the fault server and waits until it plays.
     bool play(const QString& path) {
@@ -70,8 +82,10 @@ private slots:
         opcje_ = std::make_unique<TOpcje>();
         engine_ = std::make_unique<AudioEngine>();
         AudioEngineSetup::Options options;
-        options.makeSink = [] {
-            return std::make_unique<NullSink>();
+        options.makeSink = [this] {
+            auto sink = std::make_unique<NullSink>();
+            sink_ = sink.get();
+            return sink;
         };
         QCOMPARE(AudioEngineSetup::start(*engine_, options), AudioEngineSetup::Outcome::Ready);
         channel_ = std::make_unique<PlayerReportChannel>();
@@ -135,6 +149,39 @@ private slots:
         QVERIFY(stopped && !stopped->active);
         QCOMPARE(stopped->result, AudioError::Ok);
         QVERIFY(!player_->stopRecording());
+    }
+
+    // The output gone for longer than the library waits for it: the player says so with the
+    // error number, keeps the stream, and says when the output plays again.
+    void aLostOutputIsReportedAndWaitedOut() {
+        QVERIFY(play(QStringLiteral("/endless.mp3?metaint=16000")));
+        const std::uint64_t connection = player_->currentConnection();
+        const StreamHandle stream = player_->currentStream();
+        sink_->setPresent(false);
+        const auto has = [&](int code) {
+            const QList<PlayerReport> reports = reportsOf(connection);
+            return std::any_of(reports.begin(), reports.end(),
+                               [&](const PlayerReport& r) { return r.code == code; });
+        };
+        QVERIFY(QTest::qWaitFor([&] { return has(INFO_OUTPUT_FAILED); }, 20000));
+        for (const PlayerReport& r : reportsOf(connection)) {
+            if (r.code == INFO_OUTPUT_FAILED)
+                QCOMPARE(r.number, qint64(AudioError::Device));
+        }
+        QCOMPARE(player_->currentStream(), stream);
+        QVERIFY(player_->isPlaying());
+        QVERIFY(!has(INFO_CONNECT_FAILED));
+
+        sink_->setPresent(true);
+        QVERIFY(QTest::qWaitFor([&] { return has(INFO_OUTPUT_RESTORED); }, 10000));
+        for (const PlayerReport& r : reportsOf(connection)) {
+            if (r.code == INFO_OUTPUT_RESTORED)
+                QCOMPARE(r.text, QStringLiteral("Stacja")); // for the strip
+        }
+        QCOMPARE(player_->currentStream(), stream);
+        std::array<float, 513> data{};
+        QVERIFY(
+            QTest::qWaitFor([&] { return player_->spectrumData(data) && data[23] > 0.01f; }, 5000));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 #include "platform/RegistryStore.h"
+#include "playback/RecordingFile.h"
 #include "settings/TOpcje.h"
 #include "settings/U_WspolneFunkcje.h"
 
@@ -32,7 +33,6 @@ private slots:
         test::TestEnvironment env;
         TOpcje o;
         o.Load();
-        QVERIFY(o.SettingsLoaded());
         QCOMPARE(o.AutoPlay(), false);
         QCOMPARE(o.Volume(), 33);
         QCOMPARE(o.ShowTrayIcon(), true);
@@ -62,13 +62,38 @@ private slots:
     void objectBeforeLoadHoldsItsResetState() {
         test::TestEnvironment env;
         TOpcje o;
-        QCOMPARE(o.SettingsLoaded(), false);
-        QCOMPARE(o.FirstShowPending(), true);
         QCOMPARE(o.RememberedVolume(), 33.3333333333);
+        QCOMPARE(o.Volume(), 0);
+        QCOMPARE(o.X(), 0);
+        QCOMPARE(o.ShowList(), true);
+        QCOMPARE(o.ShowTrayIcon(), true);
+        QCOMPARE(o.ShowLastSelected(), false);
         QCOMPARE(o.LastSelectedCount(), 1); // stored zero reads as one
         QCOMPARE(o.BackColor(), 0);
         QCOMPARE(o.SortItem(), true);
-        QVERIFY(qAbs(o.RecordingStart().secsTo(QDateTime::currentDateTime())) < 60);
+        QCOMPARE(o.LastStationUrl(), QString());
+    }
+
+    // What is needed before the window exists comes through the same table: its names and
+    // defaults, and the first-run marks are left to their own calls.
+    void valuesReadOnTheirOwnUseTheTable() {
+        test::TestEnvironment env;
+        QCOMPARE(TOpcje::StoredBool(TOpcje::Key::ShowTrayIcon), true);
+        QCOMPARE(TOpcje::StoredBool(TOpcje::Key::AutoMinimize), false);
+        QCOMPARE(TOpcje::StoredInt(TOpcje::Key::RunOnlyOnece), 1);
+        QCOMPARE(TOpcje::StoredText(TOpcje::Key::Path), QString());
+        RegWriteInt(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("RunOnlyOnece"), 100);
+        RegWriteBool(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("AutoMinimize"), true);
+        QCOMPARE(TOpcje::StoredInt(TOpcje::Key::RunOnlyOnece), 100);
+        QCOMPARE(TOpcje::StoredBool(TOpcje::Key::RunOnlyOnece), false);
+        QCOMPARE(TOpcje::StoredBool(TOpcje::Key::AutoMinimize), true);
+        TOpcje::StoreText(TOpcje::Key::Path, QStringLiteral("/opt/kalvena"));
+        TOpcje o;
+        o.Load();
+        o.Save();
+        QCOMPARE(stored(QStringLiteral("Path")),
+                 std::optional(RegValue::fromString(QStringLiteral("/opt/kalvena"))));
+        QVERIFY(!stored(QStringLiteral("Version")).has_value()); // Save leaves the marks alone
     }
 
     void storedValuesAreReadAsTheirTypeAllows_data() {
@@ -181,17 +206,14 @@ private slots:
     }
 
     void recordingFileNameUsesTwoDigitFields() {
-        TOpcje o;
-        o.setRecordingStart(QDateTime(QDate(2013, 3, 1), QTime(9, 5, 3)));
-        o.setSaveFileTo(QDir::tempPath());
-        QCOMPARE(o.RecordingFileName(),
-                 QStringLiteral("Nagranie z Kalvena (01.03.2013 09.05.03).mp3"));
-        QCOMPARE(o.RecordingFilePath(),
-                 QDir::tempPath() +
-                     QStringLiteral("/Nagranie z Kalvena (01.03.2013 09.05.03).mp3"));
-        o.setRecordingStart(QDateTime(QDate(2012, 2, 11), QTime(18, 22, 5)));
-        QCOMPARE(o.RecordingFileName(),
-                 QStringLiteral("Nagranie z Kalvena (11.02.2012 18.22.05).mp3"));
+        const QString folder = QDir::tempPath() + u'/';
+        const auto early =
+            RecordingFile::startingAt(folder, QDateTime(QDate(2013, 3, 1), QTime(9, 5, 3)));
+        QCOMPARE(early.name(), QStringLiteral("Nagranie z Kalvena (01.03.2013 09.05.03).mp3"));
+        QCOMPARE(early.path(), folder + early.name());
+        const auto late =
+            RecordingFile::startingAt(folder, QDateTime(QDate(2012, 2, 11), QTime(18, 22, 5)));
+        QCOMPARE(late.name(), QStringLiteral("Nagranie z Kalvena (11.02.2012 18.22.05).mp3"));
     }
 
     void stationListPathFallsBackBesideTheProgram() {

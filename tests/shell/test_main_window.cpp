@@ -3,6 +3,7 @@
 #include "online/WebAddresses.h"
 #include "platform/AppPaths.h"
 #include "platform/RegistryStore.h"
+#include "playback/PlaybackController.h"
 #include "presentation/TitleBand.h"
 #include "presentation/TrayIcon.h"
 #include "settings/TOpcje.h"
@@ -12,15 +13,18 @@
 #include "stations/TStacje.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <climits>
+#include <sys/mount.h>
 
 using namespace kalvena;
 
@@ -435,6 +439,67 @@ private slots:
         QVERIFY(form->close());
         QCOMPARE(stored(QStringLiteral("X")), std::optional(RegValue::fromDword(shown.x())));
         QCOMPARE(stored(QStringLiteral("Y")), std::optional(RegValue::fromDword(shown.y())));
+    }
+
+    // A write that fails during the first showing (which runs while the window is made, before
+    // the event loop) is told in the error box and the program goes on with its list.
+    void theFirstShowingGoesOnWhenTheSettingsCannotBeWritten() {
+        test::MainWindowFixture f;
+        const QString list = f.env.home() + QStringLiteral("/lista.isr");
+        writeFile(list, kTwoStations);
+        RegWriteString(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("DefStatLst"), list);
+        setInt(QStringLiteral("MinimizeToTry"), 1); // the first showing runs in the creation
+        RegWriteString(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("Path"),
+                       AppPaths::executablePath());
+        // Every write of the settings fails from now on: the lock file's name is a folder.
+        const QString lock = RegistryStore::userFilePath() + QStringLiteral(".lock");
+        QFile::remove(lock);
+        QVERIFY(QDir().mkpath(lock));
+        Tf_MainForm* form = nullptr;
+        try {
+            form = &f.create(Options{{}, true, false, false, false});
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
+        QVERIFY(form->FirstShowDone());
+        QCOMPARE(form->Stacje().Count(), 2);
+        QVERIFY(!f.boxes.boxes.isEmpty());
+        QCOMPARE(f.boxes.boxes[0].caption, QStringLiteral("BŁĄD !!!"));
+    }
+
+    // Auto-play puts the station into the recently selected group, which writes the list: on a
+    // full disk that is said, and the station plays all the same.
+    void theFirstShowingGoesOnWhenTheListCannotBeWritten() {
+        test::MainWindowFixture f;
+        const QString folder = f.env.home() + QStringLiteral("/pelny");
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray options = "size=16k";
+        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0,
+                    options.constData()) != 0)
+            QSKIP("mounting a tmpfs needs root");
+        const auto unmount =
+            qScopeGuard([&] { ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH); });
+        const QString list = folder + QStringLiteral("/lista.isr");
+        writeFile(list,
+                  QByteArray(kTwoStations)
+                      .replace("</list>", "<default name=\"Alfa\"><url>http://127.0.0.1:9/</url>"
+                                          "</default></list>"));
+        QFile filler(folder + QStringLiteral("/wypelnienie"));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        while (filler.write(QByteArray(1024, 'x')) == 1024 && filler.flush()) {
+        }
+        filler.close();
+        RegWriteString(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("DefStatLst"), list);
+        setInt(QStringLiteral("AutoPlay"), 1);
+        setInt(QStringLiteral("ShowLastSelected"), 1);
+        Tf_MainForm& form = f.create();
+        QVERIFY(f.showAndSettle());
+        QCOMPARE(form.Stacje().Count(), 2);
+        QVERIFY(form.Playback().active() ||
+                form.Playback().state() == PlaybackController::State::Failed);
+        QVERIFY(!f.boxes.boxes.isEmpty());
+        QCOMPARE(f.boxes.boxes[0].caption, QStringLiteral("BŁĄD !!!"));
+        QVERIFY2(f.boxes.boxes[0].text.contains(list), qPrintable(f.boxes.boxes[0].text));
     }
 
     void withoutAnAudioDeviceTheProgramEndsWithTheCode() {

@@ -1,4 +1,11 @@
+#include "MainWindowFixture.h"
+#include "playback/PlaybackController.h"
+#include "playback/StatusTexts.h"
+#include "presentation/TitleBand.h"
+#include "presentation/TrayIcon.h"
+#include "shell/MediaControls.h"
 #include "shell/MprisService.h"
+#include "stations/TStacje.h"
 
 #include <QDBusConnection>
 #include <QDBusInterface>
@@ -9,6 +16,7 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace kalvena;
@@ -42,12 +50,13 @@ private slots:
     void mediaControlsDriveTheActionsAndSeeWhatPlays() {
         QStringList done;
         double volume = -1;
-        MprisService service(
-            {[&] { done << QStringLiteral("play"); }, [&] { done << QStringLiteral("stop"); },
-             [&] { done << QStringLiteral("raise"); }, [&] { done << QStringLiteral("quit"); },
-             [&](double v) {
-                 volume = v;
-             }});
+        MprisService service({[&] { done << QStringLiteral("play"); },
+                              [&] { done << QStringLiteral("stop"); },
+                              [&] { done << QStringLiteral("raise"); },
+                              [&] { done << QStringLiteral("quit"); },
+                              [&](double v) { volume = v; },
+                              {},
+                              {}});
         QVERIFY(service.registerOnSessionBus());
         QCOMPARE(service.serviceName(), QStringLiteral("org.mpris.MediaPlayer2.kalvena"));
 
@@ -85,6 +94,47 @@ private slots:
 
         dbusSend({QStringLiteral("org.mpris.MediaPlayer2.Quit")});
         QCOMPARE(done.last(), QStringLiteral("quit"));
+    }
+
+    // The real window behind the controls: Play, PlayPause and Next with nothing to play
+    // answer at once and open no box; the strip says what is missing. Stop, Next and Previous
+    // then work on what plays.
+    void theWindowsControlsNeverOpenABox() {
+        // Stations at a server that takes connections and never answers: they stay connecting.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        const QByteArray at = "http://127.0.0.1:" + QByteArray::number(silent.serverPort());
+        test::MainWindowFixture f;
+        f.rememberList(QStringLiteral("lista.isr"),
+                       "<list><group description=\"Test\"><station def_url=\"" + at +
+                           "/a\" name=\"Alfa\"/><station def_url=\"" + at +
+                           "/b\" name=\"Beta\"/></group></list>");
+        f.create();
+        QVERIFY(f.showAndSettle());
+        MprisService service(MediaControls::actionsFor(*f.form));
+        MediaControls::follow(*f.form, service);
+        QVERIFY(service.registerOnSessionBus());
+
+        for (const char* method : {"Play", "PlayPause", "Next", "Previous"}) {
+            const QString reply = dbusSend(
+                {QStringLiteral("org.mpris.MediaPlayer2.Player.") + QLatin1String(method)});
+            QVERIFY2(reply.startsWith(QStringLiteral("method return")), method);
+            QVERIFY2(f.boxes.boxes.isEmpty(), qPrintable(f.boxes.boxes.value(0).text));
+            QCOMPARE(f.form->Band().Text(), StatusTexts::kNoStationChosen);
+            QVERIFY(!f.form->Playback().active());
+        }
+
+        // A station played once is what Play resumes; Next goes on in its group.
+        QVERIFY(f.form->Playback().play(
+            *f.form->Stacje().StationsOfGroup(QStringLiteral("Test")).first()));
+        f.form->tb_StopClick();
+        dbusSend({QStringLiteral("org.mpris.MediaPlayer2.Player.Play")});
+        QCOMPARE(f.form->Tray().Hint(), QStringLiteral("Odtwarzam: Alfa"));
+        dbusSend({QStringLiteral("org.mpris.MediaPlayer2.Player.Next")});
+        QCOMPARE(f.form->Tray().Hint(), QStringLiteral("Odtwarzam: Beta"));
+        dbusSend({QStringLiteral("org.mpris.MediaPlayer2.Player.Stop")});
+        QVERIFY(!f.form->Playback().active());
+        QVERIFY(f.boxes.boxes.isEmpty());
     }
 
     void changesAreAnnounced() {

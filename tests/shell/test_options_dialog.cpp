@@ -123,6 +123,47 @@ QString autostartText() {
 class TestOptionsDialog : public QObject {
     Q_OBJECT
 private slots:
+    // Every setting the dialog shows comes back as it was: a field the dialog forgets to fill
+    // or to store would change a user's setting at the next OK.
+    void settingsComeBackThroughTheDialogUnchanged() {
+        test::TestEnvironment env;
+        TOpcje before;
+        before.Load();
+        before.setSaveFileTo(env.home());
+        before.setShowTrayIcon(false);
+        before.setMinimizeToTry(false);
+        before.setCloseToTry(true);
+        before.setAutoMinimize(true);
+        before.setAutoPlay(true);
+        before.setRunOnlyOnece(false);
+        before.setSortGroups(true);
+        before.setExpandGroup(true);
+        before.setSortItem(false);
+        before.setShowLastSelected(false);
+        before.setLastSelectedCount(7);
+        before.setExpandLastSelectedGroup(false);
+        Tf_Opcje dialog({});
+        dialog.load(before, true, true);
+        TOpcje after;
+        after.Load();
+        dialog.store(after);
+        QCOMPARE(after.SaveFolder(), before.SaveFolder());
+        QCOMPARE(after.ShowTrayIcon(), false);
+        QCOMPARE(after.MinimizeToTry(), false);
+        QCOMPARE(after.CloseToTry(), true);
+        QCOMPARE(after.AutoMinimize(), true);
+        QCOMPARE(after.AutoPlay(), true);
+        QCOMPARE(after.RunOnlyOnece(), false);
+        QCOMPARE(after.SortGroups(), true);
+        QCOMPARE(after.ExpandGroup(), true);
+        QCOMPARE(after.SortItem(), false);
+        QCOMPARE(after.ShowLastSelected(), false);
+        QCOMPARE(after.LastSelectedCount(), 7);
+        QCOMPARE(after.ExpandLastSelectedGroup(), false);
+        QVERIFY(dialog.autostartChosen());
+        QCOMPARE(dialog.windowModality(), Qt::WindowModal);
+    }
+
     void fillsFromTheCurrentState_data() {
         QTest::addColumn<QStringList>("settings");
         QTest::addColumn<bool>("tray");

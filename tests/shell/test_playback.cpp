@@ -6,6 +6,7 @@
 #include "playback/PlayerReportChannel.h"
 #include "playback/StreamPlayer.h"
 #include "presentation/TitleBand.h"
+#include "presentation/TrayIcon.h"
 #include "settings/TOpcje.h"
 #include "stations/TStacje.h"
 #include "stations/view/StationListWidget.h"
@@ -109,14 +110,39 @@ int ownConnectionsTo(int port) {
 }
 
 struct Window {
-    explicit Window(const QByteArray& list, Options options = {}) {
+    // Settings (name, value) are stored before the window is made.
+    explicit Window(const QByteArray& list, Options options = {},
+                    const QList<QPair<QString, int>>& settings = {}) {
         test::FixtureInfo(QStringLiteral("pulse")).exportToEnvironment();
         f.rememberList(QStringLiteral("lista.isr"), list);
         test::MainWindowFixture::setInt(QStringLiteral("ShowLastSelected"), 0);
         test::MainWindowFixture::setInt(QStringLiteral("ExpandGroup"), 1);
+        for (const auto& [name, value] : settings)
+            test::MainWindowFixture::setInt(name, value);
+        // The spy is made with the window, so that the first showing's reports are seen too.
         f.create(options);
-        settled = f.showAndSettle();
         reports = std::make_unique<QSignalSpy>(&form().Reports(), &PlayerReportChannel::received);
+        settled = f.showAndSettle();
+    }
+    // Makes the window again in the same home, as a restart of the program would; settings
+    // (name, value) are stored between the two.
+    void restart(const QList<QPair<QString, int>>& settings = {}) {
+        QVERIFY(f.form->close());
+        reports.reset();
+        f.form.reset();
+        for (const auto& [name, value] : settings)
+            test::MainWindowFixture::setInt(name, value);
+        f.create();
+        reports = std::make_unique<QSignalSpy>(&form().Reports(), &PlayerReportChannel::received);
+        settled = f.showAndSettle();
+    }
+    // Makes a group row the list's current row: no station is chosen.
+    void chooseGroupRow(const QString& group) {
+        auto* view = form().ui().lv_Stacje;
+        for (int i = 0; i < view->topLevelItemCount(); ++i) {
+            if (view->topLevelItem(i)->text(0) == group)
+                view->setCurrentItem(view->topLevelItem(i));
+        }
     }
     Tf_MainForm& form() { return *f.form; }
     // Double-clicks the station row of that name.
@@ -363,6 +389,83 @@ private slots:
                      text.contains(cause) &&
                      text.endsWith(QStringLiteral("(Kod błędu: %1)").arg(code)),
                  qPrintable(text));
+    }
+
+    // Play plays what played last when no station row is chosen: after auto-play and Stop,
+    // with a group row current, from the tray's menu, and after a restart.
+    void playResumesTheLastStationWhenNoneIsChosen() {
+        QByteArray list = listOf({{QStringLiteral("Ton"), {icecast("ICECAST_MP3")}},
+                                  {QStringLiteral("Drugi"), {icecast("ICECAST_AAC")}}});
+        list.replace("</list>", "<default name=\"Ton\"><url>" + icecast("ICECAST_MP3").toUtf8() +
+                                    "</url></default></list>");
+        Window w(list, {}, {{QStringLiteral("AutoPlay"), 1}});
+        QVERIFY(w.settled);
+        QTRY_VERIFY_WITH_TIMEOUT(w.codes().contains(INFO_PLAYING), 20000);
+        const auto resumes = [&w](const QString& station, auto start) {
+            w.form().tb_StopClick();
+            w.chooseGroupRow(QStringLiteral("Test"));
+            QVERIFY(!w.form().CurrentStation());
+            w.reports->clear();
+            start();
+            QVERIFY2(w.f.boxes.boxes.isEmpty(), qPrintable(w.f.boxes.boxes.value(0).text));
+            QVERIFY(w.form().ui().tb_Play->isChecked());
+            QCOMPARE(w.form().Tray().Hint(), QStringLiteral("Odtwarzam: ") + station);
+            QTRY_VERIFY_WITH_TIMEOUT(w.codes().contains(INFO_PLAYING), 20000);
+        };
+        resumes(QStringLiteral("Ton"), [&w] {
+            w.form().ui().tb_Play->setChecked(true);
+            w.form().tb_PlayClick();
+        });
+        resumes(QStringLiteral("Ton"), [&w] { w.form().Wczradio1Click(); });
+
+        // Another station played last, then the program starts again without auto-play.
+        w.reports->clear();
+        w.play(QStringLiteral("Drugi"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.codes().contains(INFO_PLAYING), 20000);
+        w.restart({{QStringLiteral("AutoPlay"), 0}});
+        QVERIFY(w.settled);
+        QVERIFY(!w.form().Playback().active());
+        resumes(QStringLiteral("Drugi"), [&w] { w.form().Wczradio1Click(); });
+    }
+
+    // The output gone: the strip says so and nothing is released, the stream stays; back,
+    // the strip shows the station and its song again. (A stream without titles of its own.)
+    void aLostOutputShowsInTheStripAndReleasesNothing() {
+        Window w(
+            listOf({{QStringLiteral("Bez tytułów"), {faults(QStringLiteral("/midframe.mp3"))}}}));
+        w.play(QStringLiteral("Bez tytułów"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.codes().contains(INFO_PLAYING), 20000);
+        Tf_MainForm& form = w.form();
+        const std::uint64_t connection = form.Player().currentConnection();
+        const audio::StreamHandle stream = form.Player().currentStream();
+        const auto report = [&](int code, qint64 number, const QString& text = {}) {
+            form.Reports().sender()->send(PlayerReport{connection, code, number, text});
+            QTest::qWait(50);
+        };
+        report(INFO_SONG_TITLE, 0, QStringLiteral("Piosenka"));
+        const bool recordable = form.ui().tb_Rec->isEnabled();
+
+        report(INFO_OUTPUT_FAILED, qint64(audio::AudioError::Device));
+        QCOMPARE(form.Band().Text(),
+                 QStringLiteral("Utracono urządzenie audio - odtwarzanie wstrzymane"));
+        QVERIFY(form.ui().tb_Play->isChecked());
+        QVERIFY(!form.ui().tb_Stop->isChecked());
+        QCOMPARE(form.ui().tb_Rec->isEnabled(), recordable);
+        QCOMPARE(form.ui().l_NazwaPiosenki->text(), QStringLiteral("Piosenka"));
+        QCOMPARE(form.Player().currentStream(), stream);
+        QVERIFY(form.Player().isPlaying());
+        QVERIFY(w.f.boxes.boxes.isEmpty());
+
+        // The stream names no station: the strip takes the list's name, as when it buffered.
+        QVERIFY(form.ui().l_NazwaStacji->text().isEmpty());
+        report(INFO_OUTPUT_RESTORED, 0, QStringLiteral("Bez tytułów"));
+        QCOMPARE(form.Band().Text(), QStringLiteral("Bez tytułów <-> Piosenka"));
+        QCOMPARE(form.Player().currentStream(), stream);
+        // One that does is shown by its own name.
+        report(INFO_OUTPUT_FAILED, qint64(audio::AudioError::Device));
+        report(INFO_STATION_NAME, 0, QStringLiteral("Radio Nazwane"));
+        report(INFO_OUTPUT_RESTORED, 0, QStringLiteral("Bez tytułów"));
+        QCOMPARE(form.Band().Text(), QStringLiteral("Radio Nazwane <-> Piosenka"));
     }
 
     void windows1250AndUtf8TitlesShowTheSameLetters() {

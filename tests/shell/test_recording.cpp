@@ -1,7 +1,9 @@
 #include "AudioTestSupport.h"
 #include "FixtureInfo.h"
 #include "MainWindowFixture.h"
+#include "playback/PlaybackController.h"
 #include "playback/PlayerReportChannel.h"
+#include "playback/RecordingFile.h"
 #include "playback/StreamPlayer.h"
 #include "presentation/SpectrumView.h"
 #include "presentation/TSpectrum.h"
@@ -128,7 +130,7 @@ private slots:
         auto& ui = w.form().ui();
         QVERIFY(ui.tb_Rec->isEnabled()); // lame is on the PATH here
         ui.tb_Rec->trigger();
-        QVERIFY(w.form().Opcje().Recording());
+        QVERIFY(w.form().Playback().recording());
         QVERIFY(w.f.boxes.boxes.isEmpty()); // nothing is announced before it is saved
         QTRY_VERIFY(ui.l_Recording->text().startsWith(QStringLiteral("Czas nagrania: 00:00:0")));
         QVERIFY(ui.l_Recording->isVisible());
@@ -185,15 +187,15 @@ private slots:
 
     void twoRecordingsInOneSecondGetTwoNames() {
         test::TestEnvironment env;
-        TOpcje o;
-        o.Load();
+        const QString folder = env.documents() + u'/';
+        QDir().mkpath(folder);
         const QDateTime second(QDate(2026, 12, 13), QTime(4, 30, 0));
         QStringList names;
         for (int i = 0; i < 3; ++i) {
-            o.MarkRecordingStart(second);
-            names << o.RecordingFileName();
-            QFile file(o.RecordingFilePath());
-            QVERIFY(file.open(QIODevice::WriteOnly)); // the encoder made it
+            const auto file = RecordingFile::startingAt(folder, second);
+            names << file.name();
+            QFile made(file.path());
+            QVERIFY(made.open(QIODevice::WriteOnly)); // the encoder made it
         }
         QCOMPARE(names, (QStringList{"Nagranie z Kalvena (13.12.2026 04.30.00).mp3",
                                      "Nagranie z Kalvena (13.12.2026 04.30.00) (2).mp3",
@@ -205,7 +207,7 @@ private slots:
         QVERIFY(w.play(QStringLiteral("Ton")));
         QVERIFY(QDir(w.f.env.documents()).removeRecursively()); // a fresh account
         w.form().ui().tb_Rec->trigger();
-        QVERIFY(w.form().Opcje().Recording());
+        QVERIFY(w.form().Playback().recording());
         QTest::qWait(1500);
         w.form().ui().tb_Rec->trigger();
         QCOMPARE(w.recordings().size(), 1);
@@ -223,7 +225,7 @@ private slots:
         blocker.close();
         w.form().ui().tb_Rec->trigger();
         QVERIFY(!w.form().ui().tb_Rec->isChecked());
-        QVERIFY(!w.form().Opcje().Recording());
+        QVERIFY(!w.form().Playback().recording());
         QCOMPARE(w.f.boxes.boxes.size(), 1);
         QCOMPARE(w.f.boxes.boxes[0].caption, QStringLiteral("BŁĄD !!!"));
         QVERIFY2(
@@ -256,8 +258,8 @@ private slots:
         QVERIFY(w.play(QStringLiteral("Ton")));
         auto& ui = w.form().ui();
         ui.tb_Rec->trigger();
-        QVERIFY(w.form().Opcje().Recording());
-        const QString path = w.form().Opcje().RecordingFilePath();
+        QVERIFY(w.form().Playback().recording());
+        const QString path = w.form().Playback().recordingFile().path();
         QTest::qWait(2500);
         if (fault == QStringLiteral("kill"))
             QVERIFY(killChildNamed("lame"));
@@ -270,7 +272,7 @@ private slots:
                      box.text.contains(path),
                  qPrintable(box.text));
         QVERIFY(!ui.tb_Rec->isChecked());
-        QVERIFY(!w.form().Opcje().Recording());
+        QVERIFY(!w.form().Playback().recording());
         QVERIFY(ui.l_Recording->isHidden());
         QVERIFY(ui.tb_Play->isChecked()); // the station plays on
         if (fileKept) {

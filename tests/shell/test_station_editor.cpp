@@ -2,6 +2,7 @@
 // the keys of its fields, the alternate addresses, the programme link and Delete.
 #include "StationListWindow.h"
 #include "platform/MessageBoxes.h"
+#include "stations/StationListController.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -166,7 +167,7 @@ private slots:
         QVERIFY(run(w, steps));
         Tf_MainFormUi& ui = w.ui();
         QCOMPARE(ui.panel_DodajEdytuj->isVisible(), open);
-        QCOMPARE(w.form().Opcje().AddMode(), addMode);
+        QCOMPARE(w.form().StationList().adding(), addMode);
         if (!open) {
             QCOMPARE(ui.Panel1->height(), ui.Panel3->height());
             return;

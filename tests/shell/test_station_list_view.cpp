@@ -474,7 +474,7 @@ private slots:
     }
 
     // A list whose group name is 10 MB is refused whole, as any list the window cannot read:
-    // no station of it is shown, nothing is said, and the file stays as it was.
+    // no station of it is shown, the user is told why, and the file stays as it was.
     void aListWithAGroupNameOf10MBIsRefusedWhole() {
         test::MainWindowFixture f;
         const QByteArray list = "<list><group description=\"Zwykła\">" +
@@ -486,7 +486,11 @@ private slots:
         QVERIFY(f.showAndSettle());
         QCOMPARE(f.form->Stacje().Count(), 0);
         QCOMPARE(groupCaptions(f.form->ui().lv_Stacje), QStringList());
-        QVERIFY(f.boxes.boxes.isEmpty());
+        QCOMPARE(f.boxes.boxes.size(), 1);
+        QCOMPARE(f.boxes.boxes[0].caption, QStringLiteral("BŁĄD !!!"));
+        QVERIFY2(f.boxes.boxes[0].text.contains(path) &&
+                     f.boxes.boxes[0].text.contains(QStringLiteral("500 znaków")),
+                 qPrintable(f.boxes.boxes[0].text));
         QVERIFY(f.form->close());
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));

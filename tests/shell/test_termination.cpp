@@ -77,9 +77,14 @@ public:
         }
         return true;
     }
-    void signal(int number) {
-        ::kill(pid_t(process_.processId()), number);
+    // False when the program is not running: a pid of 0 would signal the test's own group.
+    bool signal(int number) {
+        const qint64 pid = process_.processId();
+        if (pid <= 0)
+            return false;
+        ::kill(pid_t(pid), number);
         timer_.start();
+        return true;
     }
     bool waitForEnd() {
         const bool ended = process_.waitForFinished(kEndMs);
@@ -167,7 +172,7 @@ private slots:
             break;
         }
 
-        copy.signal(signal);
+        QVERIFY2(copy.signal(signal), copy.log().constData());
         QVERIFY2(copy.waitForEnd(), "still running 10 s after the signal");
         if (state == State::Running) {
             // Closed in order: the settings were written on the way out.

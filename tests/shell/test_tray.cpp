@@ -2,6 +2,7 @@
 // the menu's items, the animation and the hint.
 #include "StationListWindow.h"
 #include "platform/AppPaths.h"
+#include "platform/QtMessageBoxes.h"
 #include "presentation/TrayIcon.h"
 
 #include <QAction>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -132,6 +134,37 @@ private slots:
         QCOMPARE(closed.size(), 1);
     }
 
+    // The program's own boxes are modal to the window, not to the program: showing one returns
+    // at once (the tray, the desktop's media controls and the other windows go on), and a
+    // window sent to the tray or minimised brings its open box back when it is restored.
+    void anOpenBoxComesBackWithTheWindow_data() {
+        QTest::addColumn<bool>("minimise");
+        QTest::newRow("hidden in the tray") << false;
+        QTest::newRow("minimised") << true;
+    }
+    void anOpenBoxComesBackWithTheWindow() {
+        QFETCH(bool, minimise);
+        StationListWindow w(test::sampleList(), {}, withTray(true));
+        QtMessageBoxes boxes;
+        boxes.show(&w.form(), QStringLiteral("BŁĄD !!!"), QStringLiteral("Coś poszło nie tak"),
+                   MessageBoxes::Icon::Error);
+        auto* box = w.form().findChild<QMessageBox*>(QStringLiteral("kalvenaMessageBox"));
+        QVERIFY(box);
+        QVERIFY(box->isVisible()); // still open: show() did not wait for it
+        QCOMPARE(box->windowModality(), Qt::WindowModal);
+        QCOMPARE(box->text(), QStringLiteral("Coś poszło nie tak"));
+        if (minimise)
+            w.form().showMinimized();
+        else
+            w.form().hide();
+        QTest::qWait(50);
+        w.form().ShowFromTray();
+        QTRY_VERIFY(w.form().isVisible() && !w.form().isMinimized());
+        QTRY_VERIFY(box->isVisible());
+        box->accept();
+        QTRY_VERIFY(!w.form().findChild<QMessageBox*>(QStringLiteral("kalvenaMessageBox")));
+    }
+
     void menuFollowsPlaybackAndTheHelpPage_data() {
         QTest::addColumn<bool>("playing");
         QTest::addColumn<bool>("help");
@@ -162,7 +195,13 @@ private slots:
             QSKIP("a help page is installed on this machine");
 
         StationListWindow w(test::sampleList(), {}, withTray(true));
-        w.ui().tb_Play->setChecked(playing);
+        // A server that takes the connection and never answers: the station stays connecting.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        if (playing)
+            QVERIFY(w.form().Playback().play(TStacja(
+                0, QStringLiteral("Cisza"), QStringLiteral("Rock"),
+                QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort()), QString())));
         QMenu* menu = w.ui().PopupTryMenu;
         menu->popup(QPoint(0, 0)); // the menu asks the window before it shows
         QCOMPARE(visibleItems(menu), items);

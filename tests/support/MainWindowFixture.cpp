@@ -9,7 +9,16 @@
 
 namespace kalvena::test {
 
+MainWindowFixture::~MainWindowFixture() {
+    form.reset();
+    if (!madeDefaultList_.isEmpty())
+        QFile::remove(madeDefaultList_);
+}
+
 Tf_MainForm& MainWindowFixture::create(const Options& options) {
+    const QString defaultList = AppPaths::programFolder() + QStringLiteral("/stacje.isr");
+    if (!QFile::exists(defaultList))
+        madeDefaultList_ = defaultList;
     if (options.installed)
         setString(QStringLiteral("Path"), AppPaths::executablePath());
     if (options.firstShowLater)

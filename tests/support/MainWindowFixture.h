@@ -27,6 +27,9 @@ public:
     };
 
     MainWindowFixture() = default;
+    // A default list the window made beside the program (a first start without a list) goes
+    // with the fixture, so that it is not the next test's list.
+    ~MainWindowFixture();
     Tf_MainForm& create(const Options& options);
     Tf_MainForm& create() { return create(Options{}); }
     // Shows the window and waits until its first showing's work is done.
@@ -41,6 +44,9 @@ public:
     ScriptedFileDialogs files;
     QList<QUrl> opened;
     std::unique_ptr<Tf_MainForm> form;
+
+private:
+    QString madeDefaultList_;
 };
 
 } // namespace kalvena::test

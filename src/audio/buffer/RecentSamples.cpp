@@ -4,7 +4,8 @@
 
 namespace kalvena::audio {
 
-RecentSamples::RecentSamples(std::size_t capacity) : ring_(std::max<std::size_t>(capacity, 1)) {
+RecentSamples::RecentSamples(std::size_t capacity, std::size_t history)
+    : ring_(std::max<std::size_t>(capacity + history, 1)), history_(history) {
 }
 
 void RecentSamples::put(float sample) {
@@ -34,10 +35,11 @@ void RecentSamples::clear() {
     head_ = 0;
 }
 
-void RecentSamples::latest(std::span<float> out) const {
+void RecentSamples::latest(std::span<float> out, std::size_t behind) const {
     std::lock_guard lock(mutex_);
     const std::size_t n = std::min(out.size(), ring_.size());
-    std::size_t from = (head_ + ring_.size() - n) % ring_.size();
+    behind = std::min({behind, history_, ring_.size() - n});
+    std::size_t from = (head_ + 2 * ring_.size() - n - behind) % ring_.size();
     for (std::size_t i = 0; i < n; ++i) {
         out[i] = ring_[from];
         from = (from + 1) % ring_.size();

@@ -18,14 +18,15 @@ bool Mixer::add(const std::shared_ptr<Stream>& stream) {
     return true;
 }
 
-void Mixer::remove(const Stream* stream) {
+bool Mixer::remove(const Stream* stream) {
     std::lock_guard lock(mutex_);
     const auto it = std::find_if(playing_.begin(), playing_.end(),
                                  [&](const auto& s) { return s.get() == stream; });
-    if (it != playing_.end()) {
-        (*it)->stopPlaying();
-        playing_.erase(it);
-    }
+    if (it == playing_.end())
+        return false;
+    (*it)->stopPlaying();
+    playing_.erase(it);
+    return playing_.empty();
 }
 
 void Mixer::clear() {
@@ -35,12 +36,18 @@ void Mixer::clear() {
     playing_.clear();
 }
 
-void Mixer::pull(float* out, std::size_t frames) {
+Pull Mixer::pull(float* out, std::size_t frames) {
     const std::size_t samples = frames * static_cast<std::size_t>(channels_);
     std::fill(out, out + samples, 0.0f);
     std::lock_guard lock(mutex_);
+    if (playing_.empty())
+        return Pull::Idle;
+    bool sound = false;
     for (auto it = playing_.begin(); it != playing_.end();) {
-        if ((*it)->render(out, frames) == Stream::Render::Ended) {
+        const Stream::Render render = (*it)->render(out, frames);
+        // A stream's last block may hold the end of its sound.
+        sound = sound || render != Stream::Render::Silent;
+        if (render == Stream::Render::Ended) {
             ended_(*it);
             it = playing_.erase(it);
         } else {
@@ -49,6 +56,12 @@ void Mixer::pull(float* out, std::size_t frames) {
     }
     for (std::size_t i = 0; i < samples; ++i)
         out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    return sound ? Pull::Sound : Pull::Waiting;
+}
+
+std::vector<std::shared_ptr<Stream>> Mixer::playing() const {
+    std::lock_guard lock(mutex_);
+    return playing_;
 }
 
 } // namespace kalvena::audio

@@ -5,6 +5,7 @@
 // before any stream's leaf locks; the ended handler is called under it and must only post.
 
 #include "audio/engine/Stream.h"
+#include "audio/output/AudioSink.h"
 
 #include <functional>
 #include <memory>
@@ -21,14 +22,17 @@ public:
 
     // False when the stream has ended already.
     bool add(const std::shared_ptr<Stream>& stream);
-    void remove(const Stream* stream);
+    // True when the stream was in the mix and the mix is empty now.
+    bool remove(const Stream* stream);
     void clear();
-    void pull(float* out, std::size_t frames);
+    Pull pull(float* out, std::size_t frames);
+    // The streams in the mix now.
+    std::vector<std::shared_ptr<Stream>> playing() const;
 
 private:
     const int channels_;
     const EndedHandler ended_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::vector<std::shared_ptr<Stream>> playing_;
 };
 

@@ -27,7 +27,8 @@ Stream::Stream(const StreamConfig& config, std::uint32_t flags, DownloadProc dow
       pcm_(static_cast<std::size_t>(std::max(config.bufferMs, 50)) *
                static_cast<std::size_t>(config.outputRate) / 1000,
            kChannels),
-      recent_(kSpectrumSamples), ramp_(config.outputRate) {
+      recent_(kSpectrumSamples, 2 * static_cast<std::size_t>(config.outputRate)),
+      ramp_(config.outputRate) {
 }
 
 Stream::~Stream() {
@@ -143,7 +144,7 @@ bool Stream::reconnect(const std::string& url, AudioError& why, int& attempt,
             if (changed_.wait_for(lock, wait, [&] { return stop_.load(); }))
                 return false;
         }
-        reportStatus(kReconnectingText);
+        reportStatus(kReconnectingStatus);
         StreamOpener opener(*this);
         why = opener.open(url);
         if (why == AudioError::Ok) {
@@ -352,7 +353,8 @@ Stream::Render Stream::render(float* mix, std::size_t frames) {
     return got > 0 ? Render::Sound : Render::Silent;
 }
 
-void Stream::fireSync(SyncType type, std::optional<TagType> tag, std::string value) {
+void Stream::fireSync(SyncType type, std::optional<TagType> tag, std::string value,
+                      std::uint32_t data) {
     if (syncs_.matching(type).empty())
         return;
     {
@@ -360,6 +362,7 @@ void Stream::fireSync(SyncType type, std::optional<TagType> tag, std::string val
         PendingSync& pending = pendingSyncs_[type];
         pending.tag = tag;
         pending.value = std::move(value);
+        pending.data = data;
         if (pending.queued)
             return; // the task already queued delivers the newest text
         pending.queued = true;
@@ -377,7 +380,7 @@ void Stream::fireSync(SyncType type, std::optional<TagType> tag, std::string val
         const SyncTagContext context(self->handle(), pending.tag.value_or(TagType::Meta),
                                      pending.tag ? &pending.value : nullptr);
         for (const auto& sync : self->syncs_.matching(type))
-            self->gate_.run([&] { sync.proc(sync.handle, self->handle(), 0); });
+            self->gate_.run([&] { sync.proc(sync.handle, self->handle(), pending.data); });
     });
     if (!posted) {
         std::lock_guard lock(pendingMutex_);

@@ -14,10 +14,10 @@
 // Waits: the supervisor waits for the current connection to end, then between attempts; close()
 // wakes it and aborts every connection, recorder and wait at once.
 // Locks: mutex_ (connections, supervisor) and recordersMutex_ are taken one at a time, before
-// the leaf locks of the buffers, stores, recorders and pendingMutex_ (syncs not yet run). render() runs under the mixer's lock,
-// which is taken before any of these. No callback runs under a lock: syncs go to the sync
-// thread, the download callback runs on a connection's download thread (status texts of
-// reconnection on the supervisor) through the callback gate.
+// the leaf locks of the buffers, stores, recorders and pendingMutex_ (syncs not yet run). render()
+// runs under the mixer's lock, which is taken before any of these. No callback runs under a lock:
+// syncs go to the sync thread, the download callback runs on a connection's download thread (status
+// texts of reconnection on the supervisor) through the callback gate.
 
 #include "audio/AudioTypes.h"
 #include "audio/buffer/PcmRing.h"
@@ -46,10 +46,6 @@ namespace kalvena::audio {
 
 class Stream final : public std::enable_shared_from_this<Stream>, private ConnectionEvents {
 public:
-    // UTF-8; what the download callback gets before each attempt to reconnect.
-    static constexpr const char* kReconnectingText = "Ponowne \xc5\x82\xc4\x85"
-                                                     "czenie\xe2\x80\xa6";
-
     Stream(const StreamConfig& config, std::uint32_t flags, DownloadProc download,
            TaskThread& syncThread);
     ~Stream() override;
@@ -86,8 +82,11 @@ public:
     bool ended() const { return ended_; }
     StreamFormat format() const;
 
-    // The newest samples handed to the output (before the volume), mixed to mono.
-    void recentSound(std::span<float> out) const { recent_.latest(out); }
+    // The samples handed to the output (before the volume), mixed to mono, that end `behind`
+    // frames (at most two seconds) before the newest.
+    void recentSound(std::span<float> out, std::size_t behind = 0) const {
+        recent_.latest(out, behind);
+    }
 
     // False when the stream is closed.
     bool addRecorder(std::shared_ptr<Recorder> recorder);
@@ -100,10 +99,11 @@ public:
     Render render(float* mix, std::size_t frames);
 
     // Queues the callbacks of every sync of that type on the sync thread; while they run,
-    // reading tag `tag` of this stream gives `value`, the text that fired them. A change that
-    // comes before the callbacks of the previous one have started replaces it: a flood of
-    // titles costs one queued task, not one per title.
-    void fireSync(SyncType type, std::optional<TagType> tag = std::nullopt, std::string value = {});
+    // reading tag `tag` of this stream gives `value`, the text that fired them, and the
+    // callbacks get `data`. A change that comes before the callbacks of the previous one have
+    // started replaces it: a flood of titles costs one queued task, not one per title.
+    void fireSync(SyncType type, std::optional<TagType> tag = std::nullopt, std::string value = {},
+                  std::uint32_t data = 0);
     // Runs the End syncs; called on the sync thread.
     void runEndSyncs();
 
@@ -160,6 +160,7 @@ private:
         bool queued = false;
         std::optional<TagType> tag;
         std::string value;
+        std::uint32_t data = 0;
     };
     std::mutex pendingMutex_; // a leaf
     std::map<SyncType, PendingSync> pendingSyncs_;

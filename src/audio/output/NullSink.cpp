@@ -12,21 +12,41 @@ NullSink::~NullSink() {
     close();
 }
 
-AudioError NullSink::open(const SinkFormat& format, PullFunction pull) {
-    if (options_.failOpen || thread_.joinable())
+AudioError NullSink::open(const SinkFormat& format, PullFunction pull, LostFunction lost) {
+    if (options_.failOpen || !present_ || thread_.joinable())
         return AudioError::Device;
     format_ = format;
     pull_ = std::move(pull);
-    capture_.assign(options_.captureFrames * static_cast<std::size_t>(format.channels), 0.0f);
+    lost_ = std::move(lost);
+    {
+        std::lock_guard lock(captureMutex_);
+        capture_.assign(options_.captureFrames * static_cast<std::size_t>(format.channels), 0.0f);
+        captureHead_ = 0;
+        captureFull_ = false;
+    }
+    frames_ = 0;
     stop_ = false;
+    ++opens_;
     thread_ = std::thread([this] { run(); });
     return AudioError::Ok;
 }
 
 void NullSink::close() {
-    stop_ = true;
+    {
+        std::lock_guard lock(waitMutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
     if (thread_.joinable())
         thread_.join();
+}
+
+void NullSink::setPresent(bool present) {
+    {
+        std::lock_guard lock(waitMutex_);
+        present_ = present;
+    }
+    wake_.notify_all();
 }
 
 void NullSink::run() {
@@ -36,8 +56,14 @@ void NullSink::run() {
     const Clock::time_point start = Clock::now();
     std::uint64_t done = 0;
     while (!stop_) {
-        if (options_.failAfterFrames != 0 && done >= options_.failAfterFrames)
+        if ((options_.failAfterFrames != 0 && done >= options_.failAfterFrames) || !present_) {
+            // Gone: no more pulls, one report, then wait to be closed.
+            if (lost_)
+                lost_();
+            std::unique_lock lock(waitMutex_);
+            wake_.wait(lock, [&] { return stop_.load(); });
             break;
+        }
         pull_(block.data(), options_.blockFrames);
         done += options_.blockFrames;
         frames_ = done;
@@ -49,16 +75,13 @@ void NullSink::run() {
                 captureFull_ = captureFull_ || captureHead_ == 0;
             }
         }
-        {
-            // Paced by the total played, not by each block, so that it never drifts.
-            const auto due =
-                start +
-                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-                    static_cast<double>(done) / (format_.rate * std::max(options_.speed, 0.01))));
-            while (!stop_ && Clock::now() < due)
-                std::this_thread::sleep_for(
-                    std::min<Clock::duration>(due - Clock::now(), std::chrono::milliseconds(20)));
-        }
+        // Paced by the total played, not by each block, so that it never drifts.
+        const auto due =
+            start +
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                static_cast<double>(done) / (format_.rate * std::max(options_.speed, 0.01))));
+        std::unique_lock lock(waitMutex_);
+        wake_.wait_until(lock, due, [&] { return stop_ || !present_; });
     }
 }
 

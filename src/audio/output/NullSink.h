@@ -1,16 +1,20 @@
 #pragma once
 // An output that plays nowhere but behaves like an ideal device: it pulls blocks of frames on
 // its own thread at the pace of its rate (or a multiple of it), so that timing, buffering
-// and end of stream work as with a sound card. It can be told to fail to open, or to stop
-// pulling after some frames as a device that went away does. It may keep the last frames it
-// pulled for inspection.
+// and end of stream work as with a sound card. It can be told to fail to open, to go away
+// after some frames, or to go away and come back at the test's word, as a device or a sound
+// server does; going away stops the pulling and reports the loss. It may keep the last frames
+// it pulled for inspection.
 //
-// Threads: the pulling thread is started by open() and joined by close(). frames() and
-// captured() may be called from any thread; they take the sink's own mutex, a leaf.
+// Threads: the pulling thread is started by open() and joined by close(). frames(),
+// captured(), opens() and setPresent() may be called from any thread; they take the sink's
+// own mutexes, leaves (the loss is reported with none held).
 
 #include "audio/output/AudioSink.h"
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -22,7 +26,7 @@ struct NullSinkOptions {
     double speed = 1.0;                // multiple of real time (20: ten minutes in thirty seconds)
     std::size_t blockFrames = 1024;    // frames per pull
     bool failOpen = false;             // open() fails with Device
-    std::uint64_t failAfterFrames = 0; // 0: never; else stop pulling after this many frames
+    std::uint64_t failAfterFrames = 0; // 0: never; else go away after this many frames
     std::size_t captureFrames = 0;     // keep the last this many frames pulled
 };
 
@@ -33,11 +37,21 @@ public:
     NullSink(const NullSink&) = delete;
     NullSink& operator=(const NullSink&) = delete;
 
-    AudioError open(const SinkFormat& format, PullFunction pull) override;
+    AudioError open(const SinkFormat& format, PullFunction pull, LostFunction lost) override;
     void close() override;
     const char* name() const override { return "null"; }
+    std::chrono::milliseconds longestPull() const override {
+        return std::chrono::milliseconds(options_.blockFrames * 1000 /
+                                         static_cast<std::size_t>(std::max(format_.rate, 1)));
+    }
 
+    // False: the device goes away (pulling stops, the loss is reported) and open() fails
+    // with Device until it is set true again.
+    void setPresent(bool present);
+    // Frames pulled since the last open.
     std::uint64_t frames() const { return frames_; }
+    // Successful opens so far.
+    int opens() const { return opens_; }
     // The last frames pulled, oldest first, interleaved.
     std::vector<float> captured() const;
 
@@ -47,9 +61,14 @@ private:
     const NullSinkOptions options_;
     SinkFormat format_;
     PullFunction pull_;
+    LostFunction lost_;
     std::thread thread_;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> present_{true};
     std::atomic<std::uint64_t> frames_{0};
+    std::atomic<int> opens_{0};
+    std::mutex waitMutex_;
+    std::condition_variable wake_;
     mutable std::mutex captureMutex_;
     std::vector<float> capture_;
     std::size_t captureHead_ = 0;

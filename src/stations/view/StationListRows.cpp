@@ -33,8 +33,8 @@ void setStation(QTreeWidgetItem* row, const TItem& item) {
     row->setIcon(0, QIcon());
 }
 
-void setGroupImage(QTreeWidgetItem* row, int image) {
-    row->setIcon(0, ImageLists::listViewImages(image));
+void setGroupImage(QTreeWidgetItem* row, bool open) {
+    row->setIcon(0, ImageLists::groupIcon(open));
 }
 
 Kind kindOf(const QTreeWidgetItem* row) {

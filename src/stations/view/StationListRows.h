@@ -19,7 +19,7 @@ QTreeWidgetItem* makeGroupRow(TGroupItem* group);
 QTreeWidgetItem* makeStationRow(const TItem& item);
 void setStation(QTreeWidgetItem* row, const TItem& item);
 // Images of the group rows: 0 while open, 1 while closed.
-void setGroupImage(QTreeWidgetItem* row, int image);
+void setGroupImage(QTreeWidgetItem* row, bool open);
 
 Kind kindOf(const QTreeWidgetItem* row);
 TGroupItem* groupOf(const QTreeWidgetItem* row);

@@ -66,7 +66,7 @@ QList<QTreeWidgetItem*> TGroupItem::makeStationRows() const {
 void TGroupItem::setShownState(bool expanded) {
     Expanded_ = expanded;
     if (ListItem_)
-        StationListRows::setGroupImage(ListItem_, expanded ? 0 : 1);
+        StationListRows::setGroupImage(ListItem_, expanded);
 }
 
 void TGroupItem::Collapse(bool force) {

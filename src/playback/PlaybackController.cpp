@@ -1,0 +1,265 @@
+#include "playback/PlaybackController.h"
+
+#include "audio/AudioEngine.h"
+#include "playback/PlayerReportChannel.h"
+#include "playback/StatusTexts.h"
+#include "playback/StreamPlayer.h"
+#include "playback/TDaneDoOdtwarzania.h"
+#include "settings/TOpcje.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace kalvena {
+
+namespace {
+// The status line of an answer that brings the stream: "ICY 200 OK", "HTTP/1.1 200 OK".
+bool isSuccessStatusLine(const QString& line) {
+    static const QRegularExpression success(QStringLiteral("^(?:HTTP/\\S+|ICY)\\s+2\\d\\d\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return success.match(line).hasMatch();
+}
+} // namespace
+
+PlaybackController::PlaybackController(audio::AudioEngine& engine, TOpcje& settings,
+                                       std::function<bool(const QUrl&)> isReachable,
+                                       QObject* parent)
+    : QObject(parent), engine_(engine), settings_(settings),
+      reports_(new PlayerReportChannel(this)),
+      player_(std::make_unique<StreamPlayer>(engine, reports_->sender(), std::move(isReachable))) {
+    qRegisterMetaType<State>();
+}
+
+PlaybackController::~PlaybackController() {
+    shutdown();
+}
+
+bool PlaybackController::active() const {
+    return state_ == State::Connecting || state_ == State::Playing || state_ == State::Reconnecting;
+}
+
+bool PlaybackController::play(const TStacja& station) {
+    if (station.DefUrl().isEmpty() || station.Name().isEmpty())
+        return false;
+    // A connection still under way gives way to the station chosen now.
+    acceptedConnection_ = player_->start(TDaneDoOdtwarzania(&settings_, &station));
+    remember(station);
+    stationName_ = station.Name();
+    title_.clear();
+    emit nowPlayingChanged(stationName_, title_);
+    setState(State::Connecting);
+    return true;
+}
+
+void PlaybackController::remember(const TStacja& station) {
+    settings_.setLastStationName(station.Name());
+    settings_.setLastStationGroup(station.Group());
+    settings_.setLastStationUrl(station.DefUrl());
+}
+
+std::optional<TStacja> PlaybackController::lastStation() const {
+    if (settings_.LastStationUrl().isEmpty())
+        return std::nullopt;
+    return TStacja(0, settings_.LastStationName(), settings_.LastStationGroup(),
+                   settings_.LastStationUrl(), QString());
+}
+
+void PlaybackController::stop() {
+    player_->stop();
+    acceptedConnection_ = 0;
+    clearNowPlaying();
+    setState(State::Stopped);
+}
+
+void PlaybackController::shutdown() {
+    player_->shutdown();
+}
+
+void PlaybackController::loadVolume() {
+    volume_ = settings_.Volume();
+    rememberedVolume_ = settings_.RememberedVolume();
+    player_->setVolume(volume_);
+    emit volumeChanged(volume_);
+}
+
+void PlaybackController::setVolume(int percent) {
+    percent = qBound(0, percent, 100);
+    player_->setVolume(percent);
+    if (percent != 0) {
+        rememberedVolume_ = percent;
+        settings_.setRememberedVolume(percent);
+    }
+    settings_.setVolume(percent);
+    if (percent == volume_)
+        return;
+    volume_ = percent;
+    emit volumeChanged(volume_);
+}
+
+void PlaybackController::toggleMute() {
+    if (volume_ != 0) {
+        rememberedVolume_ = volume_;
+        settings_.setRememberedVolume(volume_);
+        setVolume(0);
+    } else {
+        setVolume(int(rememberedVolume_));
+    }
+}
+
+void PlaybackController::setState(State state) {
+    if (state == state_)
+        return;
+    state_ = state;
+    emit stateChanged(state_);
+}
+
+void PlaybackController::setQuality(const QString& label, const QString& text) {
+    qualityLabel_ = label;
+    qualityText_ = text;
+    emit qualityChanged(qualityLabel_, qualityText_);
+}
+
+void PlaybackController::clearNowPlaying() {
+    stationName_.clear();
+    title_.clear();
+    bitRate_.clear();
+    setQuality(QString(), QString());
+    emit nowPlayingChanged(stationName_, title_);
+}
+
+bool PlaybackController::handle(const PlayerReport& report) {
+    if (report.connection != acceptedConnection_)
+        return false;
+    using namespace StatusTexts;
+    switch (report.code) {
+    case INFO_CONNECTING:
+        clearNowPlaying();
+        setState(State::Connecting);
+        emit statusText(kConnecting);
+        break;
+    case INFO_CONNECT_FAILED:
+        clearNowPlaying();
+        setState(State::Failed);
+        emit statusText(kConnectFailed);
+        break;
+    case INFO_BUFFERING:
+        emit statusText(buffering(report.number));
+        break;
+    case INFO_STATION_NAME:
+        stationName_ = report.text;
+        emit nowPlayingChanged(stationName_.trimmed(), title_);
+        break;
+    case INFO_BITRATE:
+        bitRate_ = bitRateText(report.text);
+        setQuality(kQualityLabel, bitRate_);
+        break;
+    case INFO_SONG_TITLE:
+        title_ = report.text;
+        emit statusText(stationAndTitle(stationName_, title_));
+        emit nowPlayingChanged(stationName_.trimmed(), title_);
+        break;
+    case INFO_SERVER_STATUS:
+        if (report.text == kReconnecting && state_ == State::Playing) {
+            setState(State::Reconnecting);
+        } else if (state_ == State::Reconnecting && isSuccessStatusLine(report.text)) {
+            // Back: the quality row shows the bit rate again, not the server's answer.
+            setState(State::Playing);
+            if (!bitRate_.isEmpty()) {
+                setQuality(kQualityLabel, bitRate_);
+                break;
+            }
+        }
+        setQuality(kStateLabel, report.text);
+        break;
+    case INFO_PLAYING:
+        setState(State::Playing);
+        break;
+    case INFO_BUFFERED:
+        emit statusText(report.text.isEmpty() ? kPlaying : report.text);
+        break;
+    case INFO_NO_INTERNET:
+        setState(State::Failed);
+        setQuality(kStateLabel, kNoInternet);
+        emit statusText(kNoInternet);
+        break;
+    case INFO_STREAM_ENDED:
+        clearNowPlaying();
+        setState(State::Stopped);
+        emit statusText(kStreamEnded);
+        break;
+    case INFO_OUTPUT_FAILED:
+        // Nothing is released: the stream plays on once the output is back.
+        emit statusText(kOutputLost);
+        break;
+    case INFO_OUTPUT_RESTORED:
+        // The station again, as the strip showed it while playing.
+        emit statusText(
+            stationAndTitle(stationName_.isEmpty() ? report.text : stationName_, title_));
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+PlaybackController::RecordingOutcome PlaybackController::startRecording() {
+    // A fresh account may have no documents folder yet; it is made rather than refused.
+    QDir().mkpath(settings_.SaveFolder());
+    recordingFile_ = RecordingFile::startingAt(settings_.SaveFolder());
+    RecordingOutcome outcome;
+    outcome.path = recordingFile_.path();
+    if (!player_->startRecording(outcome.path)) {
+        outcome.kind = RecordingOutcome::Kind::CouldNotStart;
+        outcome.errorCode = int(audio::AudioEngine::errorCode());
+        return outcome;
+    }
+    recording_ = true;
+    emit recordingChanged(true);
+    outcome.kind = RecordingOutcome::Kind::Started;
+    return outcome;
+}
+
+PlaybackController::RecordingOutcome PlaybackController::stopRecording() {
+    const bool wasRecording = std::exchange(recording_, false);
+    if (wasRecording)
+        emit recordingChanged(false);
+    // A stream already replaced by the next station has completed the file by itself.
+    const auto status = player_->stopRecording();
+    RecordingOutcome outcome;
+    outcome.path = recordingFile_.path();
+    if (!wasRecording)
+        return outcome;
+    if (status && !status->active && status->result != audio::AudioError::Ok) {
+        outcome.kind = RecordingOutcome::Kind::BrokeOff;
+        outcome.errorCode = int(status->result);
+    } else if (QFileInfo::exists(outcome.path)) {
+        outcome.kind = RecordingOutcome::Kind::Saved;
+    }
+    return outcome;
+}
+
+std::optional<PlaybackController::RecordingOutcome> PlaybackController::recordingBrokeOff() {
+    if (!recording_)
+        return std::nullopt;
+    const auto ended = player_->recordingEnded();
+    if (!ended || ended->result == audio::AudioError::Ok)
+        return std::nullopt;
+    return stopRecording();
+}
+
+QString PlaybackController::bitRateText(const QString& text) {
+    bool ok = false;
+    double value = QLocale::system().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        return StatusTexts::kNoData;
+    if (value > 1000)
+        value /= 1000;
+    return QLocale::system().toString(value, 'g', QLocale::FloatingPointShortest) +
+           QStringLiteral(" kb/s");
+}
+
+} // namespace kalvena

@@ -1,0 +1,136 @@
+#pragma once
+// What plays, decided in one place: the window, the tray and the desktop's media controls are
+// views of this object and send it their commands. It turns the stream worker's reports into
+// a state and the texts shown, keeps the station that played last (Play with nothing chosen
+// resumes it, also after a restart), the volume and mute, and the recording.
+//
+// Main thread only. It owns the stream player and the report channel the worker reports
+// through; the engine outlives it.
+
+#include "audio/AudioTypes.h"
+#include "playback/PlayerReport.h"
+#include "playback/RecordingFile.h"
+#include "stations/TStacja.h"
+
+#include <QObject>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kalvena {
+
+namespace audio {
+class AudioEngine;
+}
+class PlayerReportChannel;
+class StreamPlayer;
+class TOpcje;
+
+class PlaybackController : public QObject {
+    Q_OBJECT
+public:
+    enum class State {
+        Stopped,      // nothing plays: never started, stopped, or the station ended
+        Connecting,   // a station was chosen and its connection is under way
+        Playing,      // sound (or the wait for it once the connection has opened)
+        Reconnecting, // the connection was lost and the library is getting it back
+        Failed,       // the last station could not be played
+    };
+
+    // How a recording ended, or why it did not begin.
+    struct RecordingOutcome {
+        enum class Kind { Started, CouldNotStart, Saved, BrokeOff, Nothing };
+        Kind kind = Kind::Nothing;
+        QString path;
+        int errorCode = 0;
+    };
+
+    PlaybackController(audio::AudioEngine& engine, TOpcje& settings,
+                       std::function<bool(const QUrl&)> isReachable, QObject* parent = nullptr);
+    ~PlaybackController() override;
+
+    PlayerReportChannel& reports() { return *reports_; }
+    StreamPlayer& player() { return *player_; }
+
+    // Starts the station (a copy is taken: the list may change meanwhile); false, changing
+    // nothing, when it has no name or no address. A connection under way gives way to it.
+    bool play(const TStacja& station);
+    // The station to resume: the one played last, in this run or the one before.
+    std::optional<TStacja> lastStation() const;
+    // Silence: the sound stops, a connection under way ends unreported, the stream is freed.
+    void stop();
+    // 0 to 100; a volume above 0 is remembered for unmuting.
+    void setVolume(int percent);
+    // Mutes and remembers the volume, or unmutes to the remembered one.
+    void toggleMute();
+    // Applies the stored volume; the program's start.
+    void loadVolume();
+    // Ends connections and frees the stream; before the engine goes.
+    void shutdown();
+
+    // Takes a report of the stream worker or the stream's callbacks. False when it belongs to
+    // a connection that was stopped or replaced: then nothing changed.
+    bool handle(const PlayerReport& report);
+
+    State state() const { return state_; }
+    // Connecting, playing or reconnecting: what the play buttons show as pressed.
+    bool active() const;
+    QString stationName() const { return stationName_; }
+    QString title() const { return title_; }
+    QString qualityLabel() const { return qualityLabel_; }
+    QString qualityText() const { return qualityText_; }
+    int volume() const { return volume_; }
+    bool muted() const { return volume_ == 0; }
+    double rememberedVolume() const { return rememberedVolume_; }
+
+    bool recording() const { return recording_; }
+    const RecordingFile& recordingFile() const { return recordingFile_; }
+    // Into the recordings folder (made when missing), under a name nobody has taken.
+    RecordingOutcome startRecording();
+    // Ends the recording and waits (bounded) until its file is complete.
+    RecordingOutcome stopRecording();
+    // While recording: the outcome once the recording has ended by itself with its file
+    // incomplete (the disk filled, the folder went, the encoder died); then it is over.
+    std::optional<RecordingOutcome> recordingBrokeOff();
+
+    // "128000" and "128" both mean 128 kb/s; anything not a number is no data.
+    static QString bitRateText(const QString& text);
+
+signals:
+    void stateChanged(kalvena::PlaybackController::State state);
+    // The station as the stream names itself, and the song now playing.
+    void nowPlayingChanged(const QString& station, const QString& title);
+    void qualityChanged(const QString& label, const QString& text);
+    // A text for the title strip.
+    void statusText(const QString& text);
+    void volumeChanged(int percent);
+    void recordingChanged(bool recording);
+
+private:
+    void setState(State state);
+    void setQuality(const QString& label, const QString& text);
+    void clearNowPlaying();
+    void remember(const TStacja& station);
+
+    audio::AudioEngine& engine_;
+    TOpcje& settings_;
+    PlayerReportChannel* reports_;
+    std::unique_ptr<StreamPlayer> player_;
+    std::uint64_t acceptedConnection_ = 0;
+
+    State state_ = State::Stopped;
+    QString stationName_;
+    QString title_;
+    QString qualityLabel_;
+    QString qualityText_;
+    QString bitRate_; // the quality row to go back to after a reconnection
+    int volume_ = 0;
+    double rememberedVolume_ = 0;
+    bool recording_ = false;
+    RecordingFile recordingFile_;
+};
+
+} // namespace kalvena
+
+Q_DECLARE_METATYPE(kalvena::PlaybackController::State)

@@ -1,0 +1,20 @@
+#pragma once
+// The desktop's media controls and media keys (MPRIS) as a view of the main window's
+// playback: their commands go to the window's desktop handlers, which return at once and never
+// open a box (what they cannot do is said in the title strip), and what plays is published as
+// it changes. Main thread only.
+
+#include "shell/MprisService.h"
+
+namespace kalvena {
+
+class Tf_MainForm;
+
+namespace MediaControls {
+
+MprisService::Actions actionsFor(Tf_MainForm& form);
+// Keeps the service told of what the window plays, from now on.
+void follow(Tf_MainForm& form, MprisService& service);
+
+} // namespace MediaControls
+} // namespace kalvena

@@ -1,0 +1,119 @@
+// What the station list allows for what is selected, without a window: the reserved groups'
+// rules and the neighbours the desktop's next and previous play.
+#include "TestEnvironment.h"
+#include "stations/StationListController.h"
+#include "stations/TStacje.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace kalvena;
+
+namespace {
+
+// Rock: Alfa, Beta, Gamma; Jazz: Solo; the default station's group; the recent group.
+const QByteArray kList =
+    "<list><group description=\"Rock\">"
+    "<station def_url=\"http://r/a\" name=\"Alfa\"/><station def_url=\"http://r/b\" name=\"Beta\"/>"
+    "<station def_url=\"http://r/g\" name=\"Gamma\"/></group>"
+    "<group description=\"Jazz\"><station def_url=\"http://j/s\" name=\"Solo\"/></group>"
+    "<group description=\"Domyślna stacja\"><station def_url=\"http://d/s\" name=\"Stała\"/>"
+    "</group><group description=\"Ostatnio wybierane\">"
+    "<station def_url=\"http://r/a\" name=\"Alfa\"/></group></list>";
+
+struct Fixture {
+    Fixture() {
+        QFile file(env.home() + QStringLiteral("/lista.isr"));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(kList);
+        file.close();
+        stations.setRecentMax(10);
+        stations.Load(file.fileName());
+    }
+    StationPtr station(const QString& group, const QString& name) { return list.find(group, name); }
+    test::TestEnvironment env;
+    TStacje stations;
+    StationListController list{stations};
+};
+
+} // namespace
+
+class TestStationListController : public QObject {
+    Q_OBJECT
+private slots:
+    void whatTheSelectionAllows_data() {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("station"); // empty: the group row itself
+        QTest::addColumn<bool>("canAdd");
+        QTest::addColumn<bool>("canEditOrDelete");
+        QTest::addColumn<bool>("canAddToSelectedGroup");
+        QTest::addColumn<bool>("canEditSelected");
+        QTest::addColumn<QString>("newStationGroup");
+        QTest::newRow("station of a group") << "Rock"
+                                            << "Beta" << true << true << true << true << "Rock";
+        QTest::newRow("group row") << "Jazz"
+                                   << "" << true << false << true << false << "Jazz";
+        QTest::newRow("entry of the recent group")
+            << "Ostatnio wybierane"
+            << "Alfa" << false << false << false << false << "Ostatnio wybierane";
+        QTest::newRow("the default station")
+            << "Domyślna stacja"
+            << "Stała" << false << true << false << false << "Domyślna stacja";
+        QTest::newRow("the recent group's row")
+            << "Ostatnio wybierane"
+            << "" << false << false << false << false << "Ostatnio wybierane";
+        QTest::newRow("nothing") << ""
+                                 << "" << true << false << false << false << "";
+    }
+    void whatTheSelectionAllows() {
+        QFETCH(QString, group);
+        QFETCH(QString, station);
+        Fixture f;
+        if (!station.isEmpty()) {
+            const StationPtr chosen = group == f.stations.RecentGroupName()
+                                          ? f.stations.RecentStations().first()
+                                          : f.station(group, station);
+            QVERIFY(chosen);
+            f.list.selectStation(chosen);
+        } else if (!group.isEmpty()) {
+            f.list.selectGroup(group);
+        }
+        QTEST(f.list.canAdd(), "canAdd");
+        QTEST(f.list.canEditOrDelete(), "canEditOrDelete");
+        QTEST(f.list.canAddToSelectedGroup(), "canAddToSelectedGroup");
+        QTEST(f.list.canEditSelected(), "canEditSelected");
+        QTEST(f.list.groupForNewStation(), "newStationGroup");
+    }
+
+    void neighboursWrapAroundTheGroup_data() {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("of");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("expected"); // empty: none
+        QTest::newRow("next") << "Rock"
+                              << "Alfa" << 1 << "Beta";
+        QTest::newRow("next of the last") << "Rock"
+                                          << "Gamma" << 1 << "Alfa";
+        QTest::newRow("previous of the first") << "Rock"
+                                               << "Alfa" << -1 << "Gamma";
+        QTest::newRow("letter case ignored") << "Rock"
+                                             << "beta" << -1 << "Alfa";
+        QTest::newRow("alone in its group") << "Jazz"
+                                            << "Solo" << 1 << "Solo";
+        QTest::newRow("not in the list") << "Rock"
+                                         << "Delta" << 1 << "";
+    }
+    void neighboursWrapAroundTheGroup() {
+        QFETCH(QString, group);
+        QFETCH(QString, of);
+        QFETCH(int, step);
+        QFETCH(QString, expected);
+        Fixture f;
+        const StationPtr next =
+            f.list.neighbour(TStacja(0, of, group, QStringLiteral("x"), {}), step);
+        QCOMPARE(next ? next->Name() : QString(), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStationListController)
+#include "test_station_list_controller.moc"
