@@ -41,6 +41,7 @@ constexpr Row kRows[] = {
     {WebAddress::AllPrograms, "AllPrograms", "https://www.velmoor.pl/programy/"},
     {WebAddress::Donations, "Donations", "https://www.velmoor.pl/wsparcie/"},
     {WebAddress::AuthorProfile, "AuthorProfile", "https://www.goldenline.pl/velmoor/"},
+    {WebAddress::StationDirectory, "StationDirectory", "https://all.api.radio-browser.info/"},
 };
 
 constexpr bool rowsFollowTheEnum() {

@@ -33,6 +33,9 @@ enum class WebAddress {
     AllPrograms,   // the maker's page listing all its programs
     Donations,     // the maker's donations page
     AuthorProfile, // the author's profile on a professional network
+    // The community radio directory's server discovery: its mirrors are listed at
+    // "<address>json/servers" and reached with the host replaced (StationDirectory).
+    StationDirectory,
 };
 
 inline const QString kAddressesKey = QStringLiteral("Software\\Velmoor\\Kalvena\\Adresy");

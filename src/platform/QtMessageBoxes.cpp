@@ -32,12 +32,14 @@ void QtMessageBoxes::logBox(const QString& caption, const QString& text) {
                  line.toUtf8().constData());
 }
 
+// Texts may carry names from outside (a station's, a file's): never read as markup.
 void QtMessageBoxes::show(QWidget* owner, const QString& caption, const QString& text, Icon icon) {
     logBox(captionOrDefault(caption), text);
     if (!owner) {
         // Before the window exists (or when the program is about to end): the box is all
         // there is, and the program waits for it.
         QMessageBox box(toQt(icon), captionOrDefault(caption), text, QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
         box.exec();
         return;
     }
@@ -46,6 +48,7 @@ void QtMessageBoxes::show(QWidget* owner, const QString& caption, const QString&
     auto* box = new QMessageBox(toQt(icon), captionOrDefault(caption), text, QMessageBox::Ok,
                                 owner->window());
     box->setObjectName(QStringLiteral("kalvenaMessageBox"));
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->open();
@@ -57,6 +60,7 @@ bool QtMessageBoxes::ask(QWidget* owner, const QString& caption, const QString& 
     QMessageBox box(toQt(icon), captionOrDefault(caption), text, QMessageBox::Yes | QMessageBox::No,
                     owner ? owner->window() : nullptr);
     box.setObjectName(QStringLiteral("kalvenaMessageBox"));
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
     if (owner)
         box.setWindowModality(Qt::WindowModal);

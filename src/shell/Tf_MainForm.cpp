@@ -21,6 +21,7 @@
 #include "settings/U_WspolneFunkcje.h"
 #include "shell/IsAppRuning.h"
 #include "shell/KalvenaApplication.h"
+#include "shell/MainFormDirectory.h"
 #include "shell/MainFormOnline.h"
 #include "shell/WindowPlacement.h"
 #include "stations/StationListController.h"
@@ -93,6 +94,7 @@ Tf_MainForm::Tf_MainForm(MainFormDependencies deps, QWidget* parent)
     downloader_ = new Downloader(this);
     ConnectCommandMap();
     online_ = std::make_unique<MainFormOnline>(*this, deps_.buildKind);
+    directory_ = std::make_unique<MainFormDirectory>(*this);
     ui_.tmr_Render->start();
 
     // FormCreate
@@ -262,15 +264,18 @@ void Tf_MainForm::FetchDefaultList() {
     const QUrl address(WebAddressOf(WebAddress::DefaultStationList));
     if (!deps_.isReachable(address)) {
         UseEmptyDefaultList();
-        FinishFirstShow();
+        directory_->OfferPopularStations([this] { FinishFirstShow(); });
         return;
     }
     connect(
         downloader_, &Downloader::finished, this,
         [this, target](bool ok, const QString&) {
-            if (!ok || !LoadList(target))
-                UseEmptyDefaultList();
-            FinishFirstShow();
+            if (ok && LoadList(target)) {
+                FinishFirstShow();
+                return;
+            }
+            UseEmptyDefaultList();
+            directory_->OfferPopularStations([this] { FinishFirstShow(); });
         },
         Qt::SingleShotConnection);
     downloader_->start(address, target, kDefaultListTimeoutMs);
@@ -402,6 +407,7 @@ void Tf_MainForm::FormDestroy() {
     if (playback_)
         playback_->shutdown();
     downloader_->abort();
+    directory_.reset();
     online_.reset();
     ClearListView();
     opcje_.reset();

@@ -28,6 +28,7 @@ namespace kalvena {
 
 class Downloader;
 class FileDialogs;
+class MainFormDirectory;
 class MainFormOnline;
 class MessageBoxes;
 class PlaybackController;
@@ -84,6 +85,7 @@ public:
 
     Tf_MainFormUi& ui() { return ui_; }
     MessageBoxes& Boxes() { return *deps_.boxes; }
+    FileDialogs& Files() { return *deps_.files; }
     bool OpenUrl(const QUrl& url) { return deps_.openUrl(url); }
     bool IsReachable(const QUrl& url) { return deps_.isReachable(url); }
     TOpcje& Opcje() { return *opcje_; }
@@ -136,6 +138,9 @@ public slots:
     void tb_MuteClick();
     void lv_StacjeDblClick();
     void sb_PlayClick();
+    // Plays a station that is not on the list (a directory's), as the editor's play button
+    // does; false when it has no name or no address.
+    bool PlayStation(const TStacja& station);
     void tb_RecClick();
     void tmr_RenderTimer();
 
@@ -290,6 +295,7 @@ private:
     std::unique_ptr<audio::AudioEngine> engine_;
     std::unique_ptr<PlaybackController> playback_;
     std::unique_ptr<MainFormOnline> online_;
+    std::unique_ptr<MainFormDirectory> directory_;
     TrayIcon* tray_ = nullptr;
     Downloader* downloader_ = nullptr;
     std::vector<std::unique_ptr<TGroupItem>> groups_; // one per group row of the view

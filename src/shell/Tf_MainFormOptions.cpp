@@ -164,9 +164,8 @@ void Tf_MainForm::tb_OpcjeClick() {
     stacje_->setRecentMax(o.LastSelectedCount());
 
     const bool autostartSaved =
-        d.autostartChosen()
-            ? DesktopIntegration::enableAutostart(AppPaths::executablePath())
-            : DesktopIntegration::disableAutostart();
+        d.autostartChosen() ? DesktopIntegration::enableAutostart(AppPaths::executablePath())
+                            : DesktopIntegration::disableAutostart();
     if (!autostartSaved)
         ReportError(QStringLiteral("Nie udało się zapisać ustawienia automatycznego uruchamiania "
                                    "programu (%1) !!!")

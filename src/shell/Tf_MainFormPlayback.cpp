@@ -209,6 +209,14 @@ void Tf_MainForm::sb_PlayClick() {
     ui_.tb_Stop->setChecked(false);
 }
 
+bool Tf_MainForm::PlayStation(const TStacja& station) {
+    if (!StartPlayback(station))
+        return false;
+    ui_.tb_Play->setChecked(true);
+    ui_.tb_Stop->setChecked(false);
+    return true;
+}
+
 void Tf_MainForm::SetVolume(int volume) {
     playback_->setVolume(volume);
 }

@@ -195,6 +195,17 @@ void TStacje::Add(const TStacja* station) {
     Save(FileName_);
 }
 
+void TStacje::AddMany(const QList<TStacja>& stations) {
+    if (stations.isEmpty())
+        return;
+    for (const TStacja& s : stations) {
+        Stations_.append(
+            make(takeNewID(), s.Name(), s.Group(), s.DefUrl(), s.Program(), s.Links()));
+    }
+    changed();
+    Save(FileName_);
+}
+
 void TStacje::Update(const TStacja* station) {
     if (!station)
         return;

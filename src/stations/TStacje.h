@@ -73,6 +73,9 @@ public:
 
     // A null station is ignored. The changes below save; see the note at the top.
     void Add(const TStacja* station);
+    // Appends copies of the stations as new records, whatever their identities, with one
+    // save for all of them. Nothing happens for an empty list.
+    void AddMany(const QList<TStacja>& stations);
     void Update(const TStacja* station);
     bool Delete(const TStacja* station);
 
