@@ -530,6 +530,20 @@ std::optional<std::string> AudioEngine::tags(StreamHandle handle, TagType type) 
     return value;
 }
 
+std::optional<StreamInfo> AudioEngine::streamInfo(StreamHandle handle) {
+    const auto stream = impl_->find(handle);
+    if (!stream)
+        return std::nullopt;
+    const StreamFormat format = stream->format();
+    StreamInfo info;
+    info.container = format.container;
+    info.codec = format.codec;
+    info.bitRate = format.bitRate;
+    info.sampleRate = format.sampleRate;
+    info.channels = format.channels;
+    return info;
+}
+
 SyncHandle AudioEngine::setSync(StreamHandle handle, SyncType type, std::uint64_t param,
                                 SyncProc proc) {
     if (!knownSync(type) || param != 0 || !proc) {

@@ -106,6 +106,8 @@ public:
     std::uint64_t waitFilePositionChange(StreamHandle stream, std::uint64_t seen,
                                          std::chrono::milliseconds timeout);
     std::optional<std::string> tags(StreamHandle stream, TagType type);
+    // The container, codec, bit rate and format of what the stream plays now.
+    std::optional<StreamInfo> streamInfo(StreamHandle stream);
 
     // param is reserved and must be 0.
     SyncHandle setSync(StreamHandle stream, SyncType type, std::uint64_t param, SyncProc proc);

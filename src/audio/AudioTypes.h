@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace kalvena::audio {
 
@@ -23,7 +24,9 @@ inline constexpr std::size_t kSpectrumBins = kSpectrumSamples / 2;
 inline constexpr std::uint64_t kPositionError = ~std::uint64_t{0};
 
 // Positions in the stream's byte stream (audio bytes after ICY metadata is taken out).
-// (Download - Current) * 100 / End is the fill of the network buffer in percent.
+// (Download - Current) * 100 / End is the fill of the network buffer in percent. A stream that
+// FFmpeg fetches itself (HLS) has no network buffer of ours: its End (and every other
+// position) is 0, and Connected says whether it is being fetched.
 enum class FilePosition : int {
     Current = 0,     // bytes handed to the decoder so far
     Download = 1,    // bytes downloaded so far
@@ -54,6 +57,17 @@ enum class SyncType : std::uint32_t {
                          // back, which the library keeps trying every 2 s.
     WmaChange = 0x10100, // the ASF header tags changed mid-stream
     WmaMeta = 0x10101,   // a mid-stream ASF tag arrived
+};
+
+// What a stream is, as decoded: the container and codec as FFmpeg names them ("mp3", "ogg",
+// "hls"; "mp3float", "vorbis", "aac"), the bit rate in bits per second when the stream or its
+// codec tells it (0 when neither does), the rate and channels as decoded.
+struct StreamInfo {
+    std::string container;
+    std::string codec;
+    long bitRate = 0;
+    int sampleRate = 0;
+    int channels = 0;
 };
 
 enum class ActiveState : int {

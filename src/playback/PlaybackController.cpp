@@ -46,11 +46,28 @@ bool PlaybackController::play(const TStacja& station) {
     // A connection still under way gives way to the station chosen now.
     acceptedConnection_ = player_->start(TDaneDoOdtwarzania(&settings_, &station));
     remember(station);
+    chosenName_ = station.Name();
     stationName_ = station.Name();
     title_.clear();
     emit nowPlayingChanged(stationName_, title_);
     setState(State::Connecting);
+    publish();
     return true;
+}
+
+QString PlaybackController::stationLabel() const {
+    return chosenName_.isEmpty() ? stationName_.trimmed() : chosenName_;
+}
+
+void PlaybackController::publish() {
+    const bool on = active();
+    const QString station = on ? stationLabel() : QString();
+    const QString title = on ? title_ : QString();
+    if (station == publishedStation_ && title == publishedTitle_)
+        return;
+    publishedStation_ = station;
+    publishedTitle_ = title;
+    emit publishedChanged(station, title);
 }
 
 void PlaybackController::remember(const TStacja& station) {
@@ -71,6 +88,7 @@ void PlaybackController::stop() {
     acceptedConnection_ = 0;
     clearNowPlaying();
     setState(State::Stopped);
+    publish();
 }
 
 void PlaybackController::shutdown() {
@@ -175,6 +193,9 @@ bool PlaybackController::handle(const PlayerReport& report) {
         break;
     case INFO_PLAYING:
         setState(State::Playing);
+        // A station that sends no titles shows that it plays, not that it buffers.
+        if (title_.isEmpty())
+            emit statusText(stationLabel());
         break;
     case INFO_BUFFERED:
         emit statusText(report.text.isEmpty() ? kPlaying : report.text);
@@ -201,6 +222,7 @@ bool PlaybackController::handle(const PlayerReport& report) {
     default:
         break;
     }
+    publish();
     return true;
 }
 

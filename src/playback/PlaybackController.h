@@ -77,6 +77,8 @@ public:
     // Connecting, playing or reconnecting: what the play buttons show as pressed.
     bool active() const;
     QString stationName() const { return stationName_; }
+    // The station as the user knows it: its name in the list, else the name the stream gives.
+    QString stationLabel() const;
     QString title() const { return title_; }
     QString qualityLabel() const { return qualityLabel_; }
     QString qualityText() const { return qualityText_; }
@@ -100,6 +102,9 @@ signals:
     void stateChanged(kalvena::PlaybackController::State state);
     // The station as the stream names itself, and the song now playing.
     void nowPlayingChanged(const QString& station, const QString& title);
+    // What the desktop is told plays: the station as the user knows it and the song, both
+    // empty while nothing plays (stopped, failed, ended). A new station starts without a song.
+    void publishedChanged(const QString& station, const QString& title);
     void qualityChanged(const QString& label, const QString& text);
     // A text for the title strip.
     void statusText(const QString& text);
@@ -108,6 +113,7 @@ signals:
 
 private:
     void setState(State state);
+    void publish();
     void setQuality(const QString& label, const QString& text);
     void clearNowPlaying();
     void remember(const TStacja& station);
@@ -119,8 +125,11 @@ private:
     std::uint64_t acceptedConnection_ = 0;
 
     State state_ = State::Stopped;
+    QString chosenName_; // the station's name in the list
     QString stationName_;
     QString title_;
+    QString publishedStation_;
+    QString publishedTitle_;
     QString qualityLabel_;
     QString qualityText_;
     QString bitRate_; // the quality row to go back to after a reconnection

@@ -55,7 +55,9 @@ QStringList StreamMetadata::splitList(const std::string& list) {
     return out;
 }
 
-void StreamMetadata::report(int code, const QString& text) const {
+void StreamMetadata::report(int code, const QString& text) {
+    if (code == INFO_BITRATE)
+        bitRateReported_ = true;
     sender_->send(PlayerReport{connection_, code, 0, text});
 }
 

@@ -37,14 +37,17 @@ public:
     // requested on the way, and the worker ends.
     bool ReadHeaderTags();
     void ReadStreamTitle();
+    // Whether the headers named a bit rate (or, in a WMA stream, what is shown in its place).
+    bool bitRateReported() const { return bitRateReported_; }
     // For a WMA stream: ordinary metadata changes report titles as well.
     void registerMetaSync();
 
 private:
-    void report(int code, const QString& text) const;
+    void report(int code, const QString& text);
     void reportWmaHeader(const QStringList& entries, bool stopChecks);
     void WmaChangeSyncProc();
 
+    bool bitRateReported_ = false;
     audio::AudioEngine& engine_;
     const audio::StreamHandle stream_;
     const std::uint64_t connection_;

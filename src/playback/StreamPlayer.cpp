@@ -270,13 +270,18 @@ void StreamPlayer::work(const std::shared_ptr<Connection>& c) {
         const std::uint64_t end = engine_.filePosition(stream, FilePosition::End);
         if (end == kPositionError)
             break;
+        // No network buffer of ours (FFmpeg fetches the stream itself): nothing to wait for.
+        if (!wma && end == 0) {
+            progress = 100;
+            break;
+        }
         if (wma) {
             progress = std::int64_t(engine_.filePosition(stream, FilePosition::WmaBuffer));
         } else {
             const auto download =
                 std::int64_t(engine_.filePosition(stream, FilePosition::Download));
             const auto current = std::int64_t(engine_.filePosition(stream, FilePosition::Current));
-            progress = end == 0 ? 0 : (download - current) * 100 / std::int64_t(end);
+            progress = (download - current) * 100 / std::int64_t(end);
         }
         if (progress != reported) {
             send(INFO_BUFFERING, progress);
@@ -284,9 +289,6 @@ void StreamPlayer::work(const std::shared_ptr<Connection>& c) {
         }
         if (stopped())
             return;
-        // An empty buffer size: 0 % said, and nothing to wait for.
-        if (!wma && end == 0)
-            break;
         // The connection has closed: all it brought is here. The library plays it out, or
         // reconnects to a live station.
         const std::uint64_t connected = engine_.filePosition(stream, FilePosition::Connected);
@@ -308,6 +310,11 @@ void StreamPlayer::work(const std::shared_ptr<Connection>& c) {
 
     if (metadata->ReadHeaderTags())
         return;
+    // No bit rate in the headers (HLS, many Ogg streams): what the stream or its codec says.
+    if (!metadata->bitRateReported()) {
+        if (const auto info = engine_.streamInfo(stream); info && info->bitRate > 0)
+            send(INFO_BITRATE, 0, QString::number((info->bitRate + 500) / 1000));
+    }
     if (progress >= 99)
         send(INFO_BUFFERED, 0, c->record.Name);
     if (stopped())

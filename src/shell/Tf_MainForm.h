@@ -114,6 +114,7 @@ signals:
     // What plays, for the desktop's media controls: a station chosen and not stopped (it may
     // still be connecting), as the play button shows it.
     void playbackChanged(bool playing);
+    // The station as the user knows it and the song, both empty while nothing plays.
     void nowPlayingChanged(const QString& station, const QString& title);
     void volumeChanged(int percent);
 

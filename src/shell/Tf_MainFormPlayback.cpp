@@ -68,11 +68,11 @@ void Tf_MainForm::ConnectPlayback() {
     connect(p, &PlaybackController::stateChanged, this,
             [this] { emit playbackChanged(playback_->active()); });
     connect(p, &PlaybackController::nowPlayingChanged, this,
-            [this](const QString& station, const QString& title) {
+            [this](const QString&, const QString& title) {
                 ui_.l_NazwaStacji->setText(playback_->stationName());
                 ui_.l_NazwaPiosenki->setText(title);
-                emit nowPlayingChanged(station, title);
             });
+    connect(p, &PlaybackController::publishedChanged, this, &Tf_MainForm::nowPlayingChanged);
     connect(p, &PlaybackController::qualityChanged, this,
             [this](const QString& label, const QString& text) {
                 ui_.l_StatysLaczenia->setText(label);

@@ -82,6 +82,13 @@ private slots:
             << "Artysta - Piosenka"
             << "Jakość: 128 kb/s"
             << "Radio Łódź <-> Artysta - Piosenka";
+        // A station that sends no titles shows, once it plays, its name in the list.
+        QTest::newRow("playing without titles")
+            << QList{step(INFO_CONNECTING), step(INFO_BUFFERING, {}, 78), step(INFO_PLAYING)}
+            << State::Playing << ""
+            << ""
+            << ""
+            << "Trójka";
         // After a reconnection the quality row shows the bit rate again, not the status line.
         QTest::newRow("reconnecting, then back")
             << QList{step(INFO_CONNECTING),
@@ -92,12 +99,12 @@ private slots:
                      step(INFO_SERVER_STATUS, QStringLiteral("ICY 200 OK"))}
             << State::Playing << "R"
             << ""
-            << "Jakość: 96 kb/s" << kConnecting;
-        QTest::newRow("reconnecting")
-            << QList{step(INFO_CONNECTING), step(INFO_PLAYING),
-                     step(INFO_SERVER_STATUS, kReconnecting)}
-            << State::Reconnecting << ""
-            << "" << QStringLiteral("Stan: ") + kReconnecting << kConnecting;
+            << "Jakość: 96 kb/s"
+            << "Trójka";
+        QTest::newRow("reconnecting") << QList{step(INFO_CONNECTING), step(INFO_PLAYING),
+                                               step(INFO_SERVER_STATUS, kReconnecting)}
+                                      << State::Reconnecting << ""
+                                      << "" << QStringLiteral("Stan: ") + kReconnecting << "Trójka";
         QTest::newRow("failed") << QList{step(INFO_CONNECTING),
                                          step(INFO_STATION_NAME, QStringLiteral("R")),
                                          step(INFO_CONNECT_FAILED, {}, 8)}
@@ -127,6 +134,35 @@ private slots:
                                     : c.playback->qualityLabel() + u' ' + c.playback->qualityText();
         QTEST(quality, "quality");
         QTEST(c.lastStatusText(), "strip");
+    }
+
+    // What the desktop's media controls are told: the station by its name in the list and the
+    // song; a new station starts without the old song, and nothing is left once it stops or
+    // fails.
+    void theDesktopIsToldWhatPlays() {
+        Controller c;
+        QSignalSpy published(c.playback.get(), &PlaybackController::publishedChanged);
+        const auto last = [&published] {
+            return published.isEmpty() ? QStringList()
+                                       : QStringList{published.last().at(0).toString(),
+                                                     published.last().at(1).toString()};
+        };
+        QVERIFY(c.startSilentStation(QStringLiteral("Pierwsza")));
+        QCOMPARE(last(), (QStringList{"Pierwsza", ""}));
+        c.report(INFO_CONNECTING);
+        c.report(INFO_STATION_NAME, QStringLiteral("ICY name of the first"));
+        c.report(INFO_SONG_TITLE, QStringLiteral("Piosenka"));
+        c.report(INFO_PLAYING);
+        QCOMPARE(last(), (QStringList{"Pierwsza", "Piosenka"}));
+        QVERIFY(c.startSilentStation(QStringLiteral("Druga")));
+        QCOMPARE(last(), (QStringList{"Druga", ""}));
+        c.report(INFO_CONNECTING);
+        c.report(INFO_CONNECT_FAILED, {}, 8);
+        QCOMPARE(last(), (QStringList{"", ""}));
+        QVERIFY(c.startSilentStation(QStringLiteral("Trzecia")));
+        c.report(INFO_SONG_TITLE, QStringLiteral("Inna"));
+        c.playback->stop();
+        QCOMPARE(last(), (QStringList{"", ""}));
     }
 
     // A stopped or replaced connection's late reports change nothing.

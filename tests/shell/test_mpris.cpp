@@ -53,11 +53,10 @@ private slots:
         MprisService service(
             {[&] { done << QStringLiteral("play"); }, [&] { done << QStringLiteral("stop"); },
              [&] { done << QStringLiteral("raise"); }, [&] { done << QStringLiteral("quit"); },
-             [&](double v) {
-                 volume = v;
-             },
-             [&] { done << QStringLiteral("next"); },
-             [&] { done << QStringLiteral("previous"); }});
+             [&](double v) { volume = v; }, [&] { done << QStringLiteral("next"); },
+             [&] {
+                 done << QStringLiteral("previous");
+             }});
         QVERIFY(service.registerOnSessionBus());
         QCOMPARE(service.serviceName(), QStringLiteral("org.mpris.MediaPlayer2.kalvena"));
 
@@ -135,11 +134,16 @@ private slots:
         f.form->tb_StopClick();
         dbusSend({QStringLiteral("org.mpris.MediaPlayer2.Player.Play")});
         QCOMPARE(f.form->Tray().Hint(), QStringLiteral("Odtwarzam: Alfa"));
+        // The station by its name in the list, as the song while it names none.
+        QVERIFY(metadata().contains(QStringLiteral("Alfa")));
         dbusSend({QStringLiteral("org.mpris.MediaPlayer2.Player.Next")});
         QCOMPARE(f.form->Tray().Hint(), QStringLiteral("Odtwarzam: Beta"));
+        QVERIFY(metadata().contains(QStringLiteral("Beta")) &&
+                !metadata().contains(QStringLiteral("Alfa")));
         dbusSend({QStringLiteral("org.mpris.MediaPlayer2.Player.Stop")});
         QVERIFY(!f.form->Playback().active());
         QVERIFY(f.boxes.boxes.isEmpty());
+        QVERIFY(!metadata().contains(QStringLiteral("Beta"))); // nothing plays
     }
 
     void changesAreAnnounced() {
@@ -168,6 +172,12 @@ public slots:
     }
 
 private:
+    QString metadata() {
+        return dbusSend({QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                         QStringLiteral("string:org.mpris.MediaPlayer2.Player"),
+                         QStringLiteral("string:Metadata")});
+    }
+
     // As a desktop's media controls would: another program on the same bus. It runs while
     // this thread keeps answering, so the service can reply.
     QString dbusSend(const QStringList& methodAndArgs) {

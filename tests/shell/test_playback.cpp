@@ -428,6 +428,31 @@ private slots:
         resumes(QStringLiteral("Drugi"), [&w] { w.form().Wczradio1Click(); });
     }
 
+    // A station that sends no titles (HLS, an Ogg file) shows its name once it plays, not
+    // "connecting" or "buffering", and the quality row the bit rate its stream or codec tells
+    // (an Opus stream tells none: Ogg Opus headers carry no bit rate).
+    void aStationWithoutTitlesShowsThatItPlays_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("bitRateKnown");
+        QTest::newRow("HLS") << QStringLiteral("/media/hls/index.m3u8") << true;
+        QTest::newRow("Ogg Opus") << QStringLiteral("/media/tone700.opus") << false;
+        QTest::newRow("MP3 without headers") << QStringLiteral("/midframe.mp3") << true;
+    }
+    void aStationWithoutTitlesShowsThatItPlays() {
+        QFETCH(QString, path);
+        QFETCH(bool, bitRateKnown);
+        Window w(listOf({{QStringLiteral("Bez tytułów"), {faults(path)}}}));
+        w.play(QStringLiteral("Bez tytułów"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.codes().contains(INFO_PLAYING), 20000);
+        QTRY_COMPARE(w.form().Band().Text(), QStringLiteral("Bez tytułów"));
+        QVERIFY(!w.codes().contains(INFO_SONG_TITLE));
+        if (!bitRateKnown)
+            return;
+        QCOMPARE(w.form().ui().l_StatysLaczenia->text(), QStringLiteral("Jakość:"));
+        QVERIFY2(w.form().ui().labBitrate->text().endsWith(QStringLiteral(" kb/s")),
+                 qPrintable(w.form().ui().labBitrate->text()));
+    }
+
     // The output gone: the strip says so and nothing is released, the stream stays; back,
     // the strip shows the station and its song again. (A stream without titles of its own.)
     void aLostOutputShowsInTheStripAndReleasesNothing() {

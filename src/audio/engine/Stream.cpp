@@ -219,10 +219,13 @@ std::uint64_t Stream::filePosition(FilePosition mode, AudioError& error) const {
     const auto c = current();
     if (mode == FilePosition::Connected)
         return c && c->connected() ? 1 : 0;
-    if (!c || !c->usesBuffer()) {
+    if (!c) {
         error = AudioError::NotAvailable;
         return kPositionError;
     }
+    // FFmpeg fetches an HLS stream itself: there is no network buffer of ours to count.
+    if (!c->usesBuffer())
+        return 0;
     const auto s = c->buffer().snapshot();
     switch (mode) {
     case FilePosition::Current:
