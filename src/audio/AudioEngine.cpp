@@ -581,13 +581,13 @@ bool AudioEngine::spectrum(StreamHandle handle, std::span<float, kSpectrumBins> 
 }
 
 EncoderHandle AudioEngine::encodeStart(StreamHandle stream, const std::string& mp3Path,
-                                       std::uint32_t flags) {
+                                       std::uint32_t flags, const Mp3Tags& tags) {
     std::string executable;
     {
         std::lock_guard lock(impl_->mutex);
         executable = impl_->config.encoderPath;
     }
-    return encodeStart(stream, std::make_unique<LameEncoder>(mp3Path, std::move(executable)),
+    return encodeStart(stream, std::make_unique<LameEncoder>(mp3Path, std::move(executable), tags),
                        flags);
 }
 

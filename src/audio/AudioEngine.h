@@ -32,6 +32,7 @@
 #include "audio/AudioError.h"
 #include "audio/AudioTypes.h"
 #include "audio/encode/Encoder.h"
+#include "audio/encode/Mp3Tags.h"
 #include "audio/output/AudioSink.h"
 
 #include <chrono>
@@ -126,8 +127,9 @@ public:
     // File when it cannot be, Encoder when there is no encoder to run. The encoder ends with
     // its stream: freeing the stream closes its input and lets it complete the file in the
     // background (free() waits for that). Flags: EncodeFlag values. Returns 0 on failure.
+    // `tags` go into the file's ID3v2 tag.
     EncoderHandle encodeStart(StreamHandle stream, const std::string& mp3Path,
-                              std::uint32_t flags = EncodeAutoFree);
+                              std::uint32_t flags = EncodeAutoFree, const Mp3Tags& tags = {});
     // The same with any encoder (started on the calling thread).
     EncoderHandle encodeStart(StreamHandle stream, std::unique_ptr<Encoder> encoder,
                               std::uint32_t flags = EncodeAutoFree);

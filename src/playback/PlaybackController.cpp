@@ -2,11 +2,13 @@
 
 #include "audio/AudioEngine.h"
 #include "playback/PlayerReportChannel.h"
+#include "playback/RecordingTags.h"
 #include "playback/StatusTexts.h"
 #include "playback/StreamPlayer.h"
 #include "playback/TDaneDoOdtwarzania.h"
 #include "settings/TOpcje.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -232,7 +234,8 @@ PlaybackController::RecordingOutcome PlaybackController::startRecording() {
     recordingFile_ = RecordingFile::startingAt(settings_.SaveFolder());
     RecordingOutcome outcome;
     outcome.path = recordingFile_.path();
-    if (!player_->startRecording(outcome.path)) {
+    if (!player_->startRecording(outcome.path,
+                                 recordingTags(stationLabel(), title_, QDate::currentDate()))) {
         outcome.kind = RecordingOutcome::Kind::CouldNotStart;
         outcome.errorCode = int(audio::AudioEngine::errorCode());
         return outcome;

@@ -107,12 +107,12 @@ bool StreamPlayer::spectrumData(SpectrumFrame& out) const {
     return engine_.spectrum(stream, std::span<float, kSpectrumBins>(out.data(), kSpectrumBins));
 }
 
-bool StreamPlayer::startRecording(const QString& path) {
+bool StreamPlayer::startRecording(const QString& path, const audio::Mp3Tags& tags) {
     const StreamHandle stream = currentStream();
     if (!stream)
         return false;
     const EncoderHandle encoder =
-        engine_.encodeStart(stream, QFile::encodeName(path).toStdString(), EncodeAutoFree);
+        engine_.encodeStart(stream, QFile::encodeName(path).toStdString(), EncodeAutoFree, tags);
     encoder_ = encoder;
     return encoder != 0;
 }

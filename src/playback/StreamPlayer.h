@@ -19,6 +19,7 @@
 // the engine's locks and the report sender's lock are leaves below it.
 
 #include "audio/AudioTypes.h"
+#include "audio/encode/Mp3Tags.h"
 #include "playback/SpectrumFrame.h"
 #include "playback/TDaneDoOdtwarzania.h"
 
@@ -66,7 +67,7 @@ public:
     // Records the current stream into an MP3 file at path until stopRecording() or until the
     // stream is freed (the next station, Stop, shutdown), which also completes the file. False
     // when there is no stream or the encoder cannot start; the engine's error number tells why.
-    bool startRecording(const QString& path);
+    bool startRecording(const QString& path, const audio::Mp3Tags& tags = {});
     // Ends the recording and waits (at most 10 s) until its file is complete: its final status,
     // nothing when no recording was started since the last stop.
     std::optional<audio::EncoderStatus> stopRecording();

@@ -115,9 +115,9 @@ SinkInputState ownSinkInput() {
 
 Mp3Report inspectMp3(const QString& path) {
     Mp3Report r;
-    const ToolRun probe =
-        runTool({"ffprobe", "-v", "error", "-show_entries", "format=format_name,duration", "-of",
-                 "default=noprint_wrappers=1", path});
+    const ToolRun probe = runTool({"ffprobe", "-v", "error", "-show_entries",
+                                   "format=format_name,duration:format_tags", "-of",
+                                   "default=noprint_wrappers=1", path});
     if (probe.exitCode != 0) {
         r.error = QStringLiteral("ffprobe: ") + QString::fromUtf8(probe.err);
         return r;
@@ -127,6 +127,8 @@ Mp3Report inspectMp3(const QString& path) {
             r.format = line.mid(12);
         else if (line.startsWith("duration="))
             r.duration = line.mid(9).toDouble();
+        else if (line.startsWith("TAG:") && line.contains(u'='))
+            r.tags.insert(line.mid(4).section(u'=', 0, 0), line.section(u'=', 1));
     }
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {

@@ -6,6 +6,7 @@
 #include "audio/AudioEngine.h"
 #include "audio/output/NullSink.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -52,12 +53,13 @@ SinkInputState ownSinkInput();
 
 // What a recording holds, as ffprobe and ffmpeg see it.
 struct Mp3Report {
-    QString error;              // empty when both tools ran
-    QString format;             // ffprobe's format name ("mp3")
-    double duration = 0;        // ffprobe's duration, seconds
-    long infoFrames = -1;       // frame count in lame's Info tag, which lame writes last; -1: none
-    QString decodeErrors;       // what ffmpeg complained of while decoding all of it
-    std::vector<float> samples; // decoded, interleaved stereo at 44100 Hz
+    QString error;               // empty when both tools ran
+    QString format;              // ffprobe's format name ("mp3")
+    double duration = 0;         // ffprobe's duration, seconds
+    long infoFrames = -1;        // frame count in lame's Info tag, which lame writes last; -1: none
+    QMap<QString, QString> tags; // the file's tags as ffprobe names them ("title", "date")
+    QString decodeErrors;        // what ffmpeg complained of while decoding all of it
+    std::vector<float> samples;  // decoded, interleaved stereo at 44100 Hz
     double decodedSeconds() const { return double(samples.size()) / 2 / 44100; }
 };
 Mp3Report inspectMp3(const QString& path);

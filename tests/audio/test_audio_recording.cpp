@@ -23,6 +23,28 @@ namespace {
 constexpr int kRate = 44100;
 
 // A lame file is complete when its Info tag (written last) counts the frames that decode.
+// LC_ALL as given (unset when empty) for as long as it lives.
+class LocaleForTheTest {
+public:
+    explicit LocaleForTheTest(const QByteArray& locale)
+        : wasSet_(qEnvironmentVariableIsSet("LC_ALL")), old_(qgetenv("LC_ALL")) {
+        if (locale.isEmpty())
+            qunsetenv("LC_ALL");
+        else
+            qputenv("LC_ALL", locale);
+    }
+    ~LocaleForTheTest() {
+        if (wasSet_)
+            qputenv("LC_ALL", old_);
+        else
+            qunsetenv("LC_ALL");
+    }
+
+private:
+    bool wasSet_;
+    QByteArray old_;
+};
+
 QByteArray completeness(const Mp3Report& r) {
     if (!r.error.isEmpty())
         return r.error.toUtf8();
@@ -169,6 +191,57 @@ private slots:
         QVERIFY2(completeness(mp3).isEmpty(), completeness(mp3).constData());
         QVERIFY2(mp3.duration > 1.5 && mp3.duration < 3.5,
                  qPrintable(QString::number(mp3.duration)));
+    }
+
+    // The tag says what was recorded, letter for letter, whatever the user's locale; texts
+    // that look like lame's options or hold '=' are values, and no tag is written when there
+    // is nothing to say.
+    void tagsAreReadBack_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("artist");
+        QTest::addColumn<QString>("station");
+        QTest::addColumn<QByteArray>("locale");
+        QTest::newRow("Polish letters, C locale")
+            << QStringLiteral("Zażółć gęślą jaźń") << QStringLiteral("Łódź Kaliska")
+            << QStringLiteral("Radio Żółw") << QByteArray("C");
+        QTest::newRow("option-like texts")
+            << QStringLiteral("--help") << QStringLiteral("-") << QStringLiteral("TIT2=Radio = 1")
+            << QByteArray("C.UTF-8");
+        QTest::newRow("nothing to say") << QString() << QString() << QString() << QByteArray();
+    }
+    void tagsAreReadBack() {
+        QFETCH(QString, title);
+        QFETCH(QString, artist);
+        QFETCH(QString, station);
+        QFETCH(QByteArray, locale);
+        // Set before the engine's threads run and put back after they end: no thread reads the
+        // environment while it changes.
+        const LocaleForTheTest localeForTheTest(locale);
+        NullEngine null(NullSinkOptions{4.0, 1024, false, 0, 0});
+        AudioEngine& engine = *null.engine;
+        const StreamHandle stream = openPlaying(engine, url("/endless.mp3?metaint=16000"));
+        QVERIFY(stream);
+        Mp3Tags tags{title.toStdString(), artist.toStdString(), station.toStdString(), 0, 0, 0};
+        if (!title.isEmpty()) {
+            tags.year = 2026;
+            tags.month = 3;
+            tags.day = 7;
+        }
+        const QString path =
+            dir_.filePath(QStringLiteral("tagged %1.mp3").arg(QTest::currentDataTag()));
+        const EncoderHandle encoder =
+            engine.encodeStart(stream, path.toStdString(), EncodeAutoFree, tags);
+        QVERIFY(encoder);
+        QVERIFY(playFor(null, 2.0));
+        QVERIFY(engine.encodeStop(stream));
+        const Mp3Report mp3 = inspectMp3(path);
+        QVERIFY2(completeness(mp3).isEmpty(), completeness(mp3).constData());
+        QCOMPARE(mp3.tags.value(QStringLiteral("title")), title);
+        QCOMPARE(mp3.tags.value(QStringLiteral("artist")), artist);
+        QCOMPARE(mp3.tags.value(QStringLiteral("album")), station);
+        QCOMPARE(mp3.tags.value(QStringLiteral("TRSN")), station);
+        QCOMPARE(mp3.tags.value(QStringLiteral("date")),
+                 title.isEmpty() ? QString() : QStringLiteral("2026-03-07"));
     }
 
     // The recording goes on in the same file across a reconnection: the first connection's

@@ -3,6 +3,7 @@
 #include "AudioTestSupport.h"
 #include "TestEnvironment.h"
 #include "playback/PlaybackController.h"
+#include "playback/RecordingTags.h"
 #include "playback/StatusTexts.h"
 #include "playback/StreamPlayer.h"
 #include "settings/TOpcje.h"
@@ -60,6 +61,43 @@ PlayerReport step(int code, const QString& text = {}, qint64 number = 0) {
 class TestPlaybackController : public QObject {
     Q_OBJECT
 private slots:
+    // A recording's tag: stations send "Artist - Title"; anything else is all title.
+    void aRecordingIsTaggedWithTheSongHeard_data() {
+        QTest::addColumn<QString>("song");
+        QTest::addColumn<QString>("artist");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("artist and title") << "Lady Pank - Mniej niż zero"
+                                          << "Lady Pank"
+                                          << "Mniej niż zero";
+        QTest::newRow("only the first separator") << "A - B - C"
+                                                  << "A"
+                                                  << "B - C";
+        QTest::newRow("no separator") << "Serwis informacyjny"
+                                      << ""
+                                      << "Serwis informacyjny";
+        QTest::newRow("a hyphenated word") << "Jean-Michel Jarre"
+                                           << ""
+                                           << "Jean-Michel Jarre";
+        QTest::newRow("nothing before it") << " - Intro"
+                                           << ""
+                                           << "- Intro";
+        QTest::newRow("nothing after it") << "Zespół - "
+                                          << ""
+                                          << "Zespół -";
+        QTest::newRow("no song yet") << ""
+                                     << ""
+                                     << "";
+    }
+    void aRecordingIsTaggedWithTheSongHeard() {
+        QFETCH(QString, song);
+        const audio::Mp3Tags tags =
+            recordingTags(QStringLiteral(" Radio Łódź "), song, QDate(2026, 12, 13));
+        QTEST(QString::fromStdString(tags.artist), "artist");
+        QTEST(QString::fromStdString(tags.title), "title");
+        QCOMPARE(QString::fromStdString(tags.station), QStringLiteral("Radio Łódź"));
+        QCOMPARE(std::tuple(tags.year, tags.month, tags.day), std::tuple(2026, 12, 13));
+    }
+
     void reportsBecomeWhatIsShown_data() {
         using namespace StatusTexts;
         QTest::addColumn<QList<PlayerReport>>("reports");

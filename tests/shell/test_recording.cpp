@@ -11,6 +11,7 @@
 #include "stations/view/StationListWidget.h"
 
 #include <QAction>
+#include <QDate>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -130,6 +131,7 @@ private slots:
         auto& ui = w.form().ui();
         QVERIFY(ui.tb_Rec->isEnabled()); // lame is on the PATH here
         ui.tb_Rec->trigger();
+        const QString songAtStart = w.form().Playback().title();
         QVERIFY(w.form().Playback().recording());
         QVERIFY(w.f.boxes.boxes.isEmpty()); // nothing is announced before it is saved
         QTRY_VERIFY(ui.l_Recording->text().startsWith(QStringLiteral("Czas nagrania: 00:00:0")));
@@ -151,6 +153,14 @@ private slots:
                  QStringLiteral("Nagranie zapisane zostało w następującej lokalizacji: ") + path);
         const double seconds = mp3Seconds(path);
         QVERIFY2(seconds > 3 && seconds < 6, qPrintable(QString::number(seconds)));
+        // Its tag names the station as the list does, the song heard when it began (the
+        // station's titles hold Polish letters and no " - ") and the day.
+        const test::Mp3Report tagged = test::inspectMp3(path);
+        QCOMPARE(tagged.tags.value(QStringLiteral("album")), QStringLiteral("Ton"));
+        QCOMPARE(tagged.tags.value(QStringLiteral("date")),
+                 QDate::currentDate().toString(Qt::ISODate));
+        QVERIFY(!songAtStart.isEmpty());
+        QCOMPARE(tagged.tags.value(QStringLiteral("title")), songAtStart);
         QTRY_VERIFY(ui.l_Recording->text().isEmpty());
         QVERIFY(ui.l_Recording->isHidden());
     }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +34,18 @@ std::string programFolder() {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+// lame reads its tag options in the locale's character set: ours are UTF-8 whatever the
+// user's locale (a C locale would cut "Zażółć" to "Za").
+std::vector<std::string> utf8Environment() {
+    std::vector<std::string> env;
+    for (char** e = environ; e && *e; ++e) {
+        if (std::string_view(*e).rfind("LC_ALL=", 0) != 0)
+            env.emplace_back(*e);
+    }
+    env.emplace_back("LC_ALL=C.UTF-8");
+    return env;
+}
+
 std::string searchPath(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
@@ -52,8 +65,8 @@ std::string searchPath(const std::string& name) {
 }
 } // namespace
 
-LameEncoder::LameEncoder(std::string outputPath, std::string executable)
-    : output_(std::move(outputPath)), executable_(std::move(executable)) {
+LameEncoder::LameEncoder(std::string outputPath, std::string executable, Mp3Tags tags)
+    : output_(std::move(outputPath)), executable_(std::move(executable)), tags_(std::move(tags)) {
     // lame would read a name beginning with '-' as an option (or "-" as standard output).
     if (!output_.empty() && output_.front() == '-')
         output_ = "./" + output_;
@@ -132,10 +145,22 @@ AudioError LameEncoder::start(const PcmFormat& format) {
     posix_spawnattr_setpgroup(&attr, 0);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
                                         POSIX_SPAWN_SETPGROUP);
-    std::string dash = "-";
-    std::string exeArg = exe;
-    char* argv[] = {exeArg.data(), dash.data(), output_.data(), nullptr};
-    const int spawned = ::posix_spawn(&pid_, exe.c_str(), &actions, &attr, argv, environ);
+    std::vector<std::string> args{exe};
+    for (std::string& tag : tags_.lameArguments())
+        args.push_back(std::move(tag));
+    args.emplace_back("-");
+    args.push_back(output_);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = utf8Environment();
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const int spawned =
+        ::posix_spawn(&pid_, exe.c_str(), &actions, &attr, argv.data(), envp.data());
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[0]);
