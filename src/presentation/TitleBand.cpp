@@ -42,7 +42,23 @@ void TitleBand::ShowStatusText(const QString& text) {
     }
     const int t = QFontMetrics(strip_->font()).horizontalAdvance(text);
     placeBand(t < strip_->width() ? strip_->width() : t + kMargin);
-    timer_->start();
+    startIfFree();
+}
+
+void TitleBand::startIfFree() {
+    if (seen_ && !held_)
+        timer_->start();
+    else
+        timer_->stop();
+}
+
+void TitleBand::setSeen(bool seen) {
+    seen_ = seen;
+    startIfFree();
+}
+
+bool TitleBand::moving() const {
+    return timer_->isActive();
 }
 
 void TitleBand::LayOutBand() {
@@ -98,6 +114,7 @@ void TitleBand::MoveBand(int direction, int distance) {
 }
 
 void TitleBand::MouseDown(int screenX) {
+    held_ = true;
     timer_->stop();
     przesuwanie_.setStartX(screenX);
 }
@@ -114,7 +131,8 @@ void TitleBand::MouseMove(int screenX, bool leftButtonHeld) {
 }
 
 void TitleBand::MouseUp() {
-    timer_->start();
+    held_ = false;
+    startIfFree();
 }
 
 } // namespace kalvena

@@ -37,6 +37,10 @@ public:
     void MouseDown(int screenX);
     void MouseMove(int screenX, bool leftButtonHeld);
     void MouseUp();
+    // Nobody sees the strip of a hidden or minimised window: it stands still meanwhile and
+    // goes on from where it was.
+    void setSeen(bool seen);
+    bool moving() const;
 
     TPrzesuwanie& Przesuwanie() { return przesuwanie_; }
 
@@ -44,6 +48,7 @@ private:
     void placeBand(int width);
     void wrapToTheRight();
     void wrapToTheLeft();
+    void startIfFree();
 
     QWidget* strip_;
     QLabel* l3_;
@@ -51,6 +56,8 @@ private:
     QLabel* l2_;
     QTimer* timer_;
     TPrzesuwanie przesuwanie_;
+    bool seen_ = true;
+    bool held_ = false; // dragged with the mouse
 };
 
 } // namespace kalvena

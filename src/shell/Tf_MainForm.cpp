@@ -233,6 +233,22 @@ bool Tf_MainForm::TrayIconStartup() {
 void Tf_MainForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     FormShow();
+    AnimateWhenSeen();
+}
+
+void Tf_MainForm::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    AnimateWhenSeen();
+}
+
+void Tf_MainForm::AnimateWhenSeen() {
+    // In the tray or minimised the strip stands still and the spectrum is not drawn; the
+    // render timer only keeps an eye on the recording then.
+    const bool seen = isVisible() && !isMinimized();
+    if (band_)
+        band_->setSeen(seen);
+    ui_.tmr_Render->setInterval(seen ? Tf_MainFormUi::kRenderPeriodMs
+                                     : Tf_MainFormUi::kUnseenRenderPeriodMs);
 }
 
 void Tf_MainForm::FormShow() {
@@ -331,6 +347,8 @@ void Tf_MainForm::FormResize() {
 
 void Tf_MainForm::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        AnimateWhenSeen();
     if (event->type() == QEvent::WindowStateChange && isMinimized() && tray_->MinimizeToTray())
         QTimer::singleShot(0, this, [this] { hide(); });
 }

@@ -217,6 +217,7 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -266,6 +267,7 @@ private:
     void CreateSpectrum();
     void DrawSpectrumFrame();
     void ShowSpectrumFrame();
+    void AnimateWhenSeen();
     // Without the list the window is exactly as tall as what it shows.
     void FitHeightToContent();
     void ResetTrayAnimation();

@@ -27,6 +27,8 @@ struct Tf_MainFormUi {
     // The window's timers: the spectrum and the recording clock, the title strip's step, the
     // one update check after the start, and the news rotation.
     static constexpr int kRenderPeriodMs = 33;
+    // While the window is not seen: what the recording's watch needs.
+    static constexpr int kUnseenRenderPeriodMs = 500;
     static constexpr int kScrollStepMs = 20;
     static constexpr int kUpdateCheckDelayMs = 5 * 60 * 1000;
     static constexpr int kNewsPeriodMs = 30 * 60 * 1000;

@@ -143,6 +143,30 @@ private slots:
         QVERIFY(s.timer.isActive());
     }
 
+    // Unseen, the strip stands still whatever happens meanwhile (a new title, a drag let go)
+    // and moves again from where it was once seen, unless the mouse still holds it.
+    void anUnseenStripStandsStill() {
+        Strip s(388);
+        s.band->ShowStatusText(QStringLiteral("Pierwszy"));
+        s.band->Tick();
+        s.band->setSeen(false);
+        QVERIFY(!s.timer.isActive());
+        s.band->ShowStatusText(QStringLiteral("Drugi"));
+        QVERIFY(!s.timer.isActive());
+        QCOMPARE(s.band->Text(), QStringLiteral("Drugi"));
+        s.band->MouseDown(1000);
+        s.band->MouseUp();
+        QVERIFY(!s.timer.isActive());
+        s.band->setSeen(true);
+        QVERIFY(s.timer.isActive());
+        s.band->MouseDown(1000);
+        s.band->setSeen(false);
+        s.band->setSeen(true);
+        QVERIFY(!s.timer.isActive()); // still held
+        s.band->MouseUp();
+        QVERIFY(s.timer.isActive());
+    }
+
     void dragRightWrapsToTheLeftEnd() {
         Strip s(388);
         s.band->ShowStatusText(QStringLiteral("W prawo"));

@@ -1,11 +1,13 @@
 #include "MainWindowFixture.h"
 #include "presentation/SpectrumView.h"
 #include "presentation/TSpectrum.h"
+#include "presentation/TitleBand.h"
 #include "settings/TOpcje.h"
 
 #include <QAction>
 #include <QGroupBox>
 #include <QTest>
+#include <QTimer>
 
 using namespace kalvena;
 
@@ -27,6 +29,31 @@ private slots:
         QVERIFY(!form.ui().gb_Wizualizator->isHidden());
         QVERIFY(form.Opcje().ShowWizualization());
         QCOMPARE(form.height(), height);
+    }
+
+    // In the tray or minimised nothing moves: the strip's timer stops and the render timer
+    // only watches the recording; shown again, both go on.
+    void aWindowNobodySeesDoesNotAnimate() {
+        test::MainWindowFixture f;
+        f.create();
+        QVERIFY(f.showAndSettle());
+        Tf_MainForm& form = *f.form;
+        auto& ui = form.ui();
+        QVERIFY(ui.tmr_RunScroll->isActive());
+        QCOMPARE(ui.tmr_Render->interval(), Tf_MainFormUi::kRenderPeriodMs);
+        form.hide();
+        QVERIFY(!ui.tmr_RunScroll->isActive());
+        QVERIFY(ui.tmr_Render->isActive());
+        QCOMPARE(ui.tmr_Render->interval(), Tf_MainFormUi::kUnseenRenderPeriodMs);
+        form.Band().ShowStatusText(QStringLiteral("Nowy tytuł w ukryciu"));
+        QVERIFY(!ui.tmr_RunScroll->isActive());
+        form.show();
+        QVERIFY(ui.tmr_RunScroll->isActive());
+        QCOMPARE(ui.tmr_Render->interval(), Tf_MainFormUi::kRenderPeriodMs);
+        form.setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(!ui.tmr_RunScroll->isActive());
+        form.setWindowState(Qt::WindowNoState);
+        QTRY_VERIFY(ui.tmr_RunScroll->isActive());
     }
 
     void withoutTheListTheWindowFitsWhatItShows() {
