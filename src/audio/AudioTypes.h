@@ -37,7 +37,8 @@ enum class FilePosition : int {
 };
 
 enum class TagType : int {
-    Ogg = 2,      // list: Ogg comments of the current logical stream ("TITLE=...")
+    Ogg = 2,      // list: Ogg comments of the current logical stream ("TITLE=..."); for HLS
+                  // the song of its timed ID3 in the same form
     Http = 3,     // list: status line and headers of an HTTP answer
     Icy = 4,      // list: status line and headers of an "ICY 200 OK" answer
     Meta = 5,     // text: the last ICY metadata block as sent ("StreamTitle='...';")

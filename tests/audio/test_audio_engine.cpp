@@ -325,6 +325,35 @@ private slots:
         QVERIFY(changes.noneOn(std::this_thread::get_id()));
     }
 
+    // An HLS station names its songs in timed ID3 beside the audio: each new song is a change
+    // of the stream's comment list, and the same tag again in the next segment is none.
+    void hlsSongsFromTimedId3() {
+        const auto opened = openBounded(engine(), url("/media/hls-id3/index.m3u8"));
+        QVERIFY(opened);
+        QCOMPARE(opened->error, AudioError::Ok);
+        const StreamHandle stream = opened->handle;
+        CallbackLog changes;
+        AudioEngine* e = &engine();
+        engine().setSync(stream, SyncType::OggChange, 0,
+                         [&changes, e](SyncHandle, StreamHandle s, std::uint32_t) {
+                             changes.add(tagList(e->tags(s, TagType::Ogg)).join(",").toStdString());
+                         });
+        // The first song may have come while the stream opened, before the sync was set.
+        const QString atOpen = tagList(engine().tags(stream, TagType::Ogg)).join(",");
+        QVERIFY(engine().play(stream));
+        QVERIFY(QTest::qWaitFor([&] { return engine().isActive(stream) == ActiveState::Stopped; },
+                                20000));
+        std::vector<std::string> songs = changes.texts();
+        if (!atOpen.isEmpty() && (songs.empty() || songs.front() != atOpen.toStdString()))
+            songs.insert(songs.begin(), atOpen.toStdString());
+        std::string seen;
+        for (const std::string& t : songs)
+            seen += t + " | ";
+        const std::vector<std::string> expected{"TITLE=Pierwsza piosenka,ARTIST=Zespół Łódź",
+                                                "TITLE=Druga piosenka,ARTIST=Zespół Łódź"};
+        QVERIFY2(songs == expected, seen.c_str());
+    }
+
     void wmaTagsAndBuffer() {
         const auto wma = openBounded(engine(), url("/media/tone1200.wma"));
         QVERIFY(wma);

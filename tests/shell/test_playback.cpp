@@ -453,6 +453,18 @@ private slots:
                  qPrintable(w.form().ui().labBitrate->text()));
     }
 
+    // An HLS station that names its songs in timed ID3: the song shows as an ICY title would.
+    void anHlsStationShowsItsSongs() {
+        Window w(listOf({{QStringLiteral("HLS z tytułami"),
+                          {faults(QStringLiteral("/media/hls-id3/index.m3u8"))}}}));
+        w.play(QStringLiteral("HLS z tytułami"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            w.texts(INFO_SONG_TITLE).contains(QStringLiteral("Zespół Łódź - Druga piosenka")),
+            20000);
+        QVERIFY(
+            w.texts(INFO_SONG_TITLE).contains(QStringLiteral("Zespół Łódź - Pierwsza piosenka")));
+    }
+
     // The output gone: the strip says so and nothing is released, the stream stays; back,
     // the strip shows the station and its song again. (A stream without titles of its own.)
     void aLostOutputShowsInTheStripAndReleasesNothing() {

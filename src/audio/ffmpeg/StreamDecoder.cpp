@@ -1,6 +1,7 @@
 #include "audio/ffmpeg/StreamDecoder.h"
 
 #include "audio/ffmpeg/DemuxerPolicy.h"
+#include "audio/tags/Id3Song.h"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -247,10 +248,17 @@ AudioError StreamDecoder::openAudio() {
     if (error != AudioError::Ok)
         return error;
     // The other tracks are not read on: their packets are dropped by the demuxer, and HLS
-    // fetches nothing more for them.
-    for (unsigned i = 0; i < ctx->nb_streams; ++i)
-        if (static_cast<int>(i) != index)
-            ctx->streams[i]->discard = AVDISCARD_ALL;
+    // fetches nothing more for them. Timed ID3 of the same variant stays: it names the songs.
+    songTagStream_ = -1;
+    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+        if (static_cast<int>(i) == index)
+            continue;
+        if (songTagStream_ < 0 && isSongTagStream(ctx, static_cast<int>(i))) {
+            songTagStream_ = static_cast<int>(i);
+            continue;
+        }
+        ctx->streams[i]->discard = AVDISCARD_ALL;
+    }
     openedStreams_ = ctx->nb_streams;
     const AVStream* stream = ctx->streams[index];
     // Only MPEG timestamps (transport stream segments, packed audio with its ID3 timestamps)
@@ -316,6 +324,29 @@ void StreamDecoder::reportTags(bool changed) {
     }
 }
 
+bool StreamDecoder::isSongTagStream(const AVFormatContext* ctx, int index) const {
+    const AVStream* stream = ctx->streams[index];
+    if (stream->codecpar->codec_id != AV_CODEC_ID_TIMED_ID3)
+        return false;
+    // Of the variant that plays; a stream HLS adds later names no variant.
+    const long variant = variantBitRate(ctx, stream);
+    const long playing = variantBitRate(ctx, ctx->streams[streamIndex_]);
+    return variant <= 0 || playing <= 0 || variant == playing;
+}
+
+void StreamDecoder::reportSongTag(const AVPacket& packet) {
+    const auto song =
+        Id3Song::parseTimedMetadata(packet.data, static_cast<std::size_t>(packet.size));
+    if (!song)
+        return;
+    std::string list = song->commentList();
+    // The same tag in every segment is no new song.
+    if (list == lastSongTag_)
+        return;
+    lastSongTag_ = list;
+    listener_.onOggTags(std::move(list), true);
+}
+
 StreamDecoder::End StreamDecoder::run() {
     PacketPtr packet(av_packet_alloc());
     bool ok = packet != nullptr;
@@ -346,6 +377,11 @@ StreamDecoder::End StreamDecoder::run() {
         } else if (streamChanged && index == streamIndex_) {
             reportTags(true);
         }
+        // HLS adds the timed ID3 stream of a segment only when it reads it.
+        if (songTagStream_ < 0 && index != streamIndex_ && isSongTagStream(ctx, index))
+            songTagStream_ = index;
+        if (index == songTagStream_ && index != streamIndex_)
+            reportSongTag(*packet);
         if (index == streamIndex_ && !playedBefore(*packet)) {
             ok = decodePacket(packet.get());
             markPlayed(*packet);

@@ -85,6 +85,8 @@ private:
     bool decodePacket(const AVPacket* packet);
     bool emit(const AVFrame* frame);
     void reportTags(bool changed);
+    bool isSongTagStream(const AVFormatContext* ctx, int index) const;
+    void reportSongTag(const AVPacket& packet);
 
     const int outputRate_;
     const Output output_;
@@ -103,6 +105,8 @@ private:
     SwrContextPtr swr_;
     int streamIndex_ = -1;
     unsigned openedStreams_ = 0; // streams there were at the open; later ones are new links
+    int songTagStream_ = -1;     // timed ID3 beside the audio (HLS): the song now playing
+    std::string lastSongTag_;
     int swrRate_ = 0;
     int swrFormat_ = -1;
     AVChannelLayout swrLayout_{};
