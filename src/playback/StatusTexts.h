@@ -24,6 +24,13 @@ inline const QString kNoInternet = QStringLiteral("Brak połączenia z Internete
 inline const QString kTooLittleData = QStringLiteral("Serwer przysyła za mało danych");
 inline const QString kOutputLost =
     QStringLiteral("Utracono urządzenie audio - odtwarzanie wstrzymane");
+// The start found no audio output (the sound server is not up yet): it is waited for.
+inline QString waitingForOutput(qint64 seconds) {
+    return QStringLiteral("Czekam na urządzenie audio (najwyżej %1 s) ...").arg(seconds);
+}
+inline const QString kLookingForOutput = QStringLiteral("Szukam urządzenia audio ...");
+inline const QString kNoOutput =
+    QStringLiteral("Brak urządzenia audio - kliknij PLAY, aby spróbować ponownie");
 // What the audio library says before each attempt to reconnect.
 inline const QString kReconnecting = QString::fromUtf8(audio::kReconnectingStatus);
 

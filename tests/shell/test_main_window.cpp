@@ -502,17 +502,6 @@ private slots:
         QVERIFY2(f.boxes.boxes[0].text.contains(list), qPrintable(f.boxes.boxes[0].text));
     }
 
-    void withoutAnAudioDeviceTheProgramEndsWithTheCode() {
-        test::MainWindowFixture f;
-        Options options;
-        options.noAudioDevice = true;
-        QVERIFY_THROWS_EXCEPTION(StartupAborted, f.create(options));
-        QCOMPARE(f.boxes.boxes.size(), 1);
-        QCOMPARE(f.boxes.boxes[0].text,
-                 QStringLiteral("Nie mogę odnaleźć urządzeń audio !!!\n(Kod błędu: 3)"));
-        QCOMPARE(f.boxes.boxes[0].caption, QString());
-    }
-
     void captionCountsStationsInPolish_data() {
         QTest::addColumn<int>("count");
         QTest::addColumn<bool>("fileExists");
