@@ -40,6 +40,7 @@ public:
         LastStationName,
         LastStationGroup,
         LastStationUrl,
+        ListFolder,
         // Read and written on their own, never by Load and Save.
         Path,
         Version,
@@ -118,6 +119,9 @@ public:
     void setLastStationGroup(const QString& v) { LastStationGroup_ = v; }
     QString LastStationUrl() const { return LastStationUrl_; }
     void setLastStationUrl(const QString& v) { LastStationUrl_ = v; }
+    // The folder the list and playlist dialogs were last used in.
+    QString ListFolder() const { return ListFolder_; }
+    void setListFolder(const QString& v) { ListFolder_ = v; }
 
 private:
     struct Field;
@@ -149,6 +153,7 @@ private:
     QString LastStationName_;
     QString LastStationGroup_;
     QString LastStationUrl_;
+    QString ListFolder_;
 };
 
 } // namespace kalvena

@@ -91,6 +91,11 @@ public:
     Tf_MainFormUi& ui() { return ui_; }
     MessageBoxes& Boxes() { return *deps_.boxes; }
     FileDialogs& Files() { return *deps_.files; }
+    // Where the list and playlist dialogs open: the folder used last, else the current list's
+    // folder, else the home folder.
+    QString ListDialogFolder() const;
+    // A dialog gave `chosenFile` (empty: cancelled): its folder is the next dialog's.
+    void RememberDialogFolder(const QString& chosenFile);
     bool OpenUrl(const QUrl& url) { return deps_.openUrl(url); }
     bool IsReachable(const QUrl& url) { return deps_.isReachable(url); }
     TOpcje& Opcje() { return *opcje_; }

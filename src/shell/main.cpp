@@ -3,6 +3,7 @@
 #include "platform/InstanceGuard.h"
 #include "platform/QtFileDialogs.h"
 #include "platform/QtMessageBoxes.h"
+#include "platform/QtTranslations.h"
 #include "platform/TerminationSignal.h"
 #include "shell/IsAppRuning.h"
 #include "shell/KalvenaApplication.h"
@@ -10,6 +11,7 @@
 #include "shell/MprisService.h"
 #include "shell/Tf_MainForm.h"
 
+#include <QLocale>
 #include <QSessionManager>
 #include <QSystemTrayIcon>
 
@@ -17,6 +19,8 @@ using namespace kalvena;
 
 int main(int argc, char** argv) {
     KalvenaApplication app(argc, argv);
+    // Standard buttons, file dialogs and key names follow the desktop's language.
+    QtTranslations::install(app, QLocale::system());
     // Before anything else: a termination signal must end the program in every state.
     TerminationSignal termination;
     // The window hides to the tray and closes in its own order: closing the last visible
