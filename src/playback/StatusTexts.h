@@ -10,10 +10,10 @@ namespace kalvena::StatusTexts {
 
 inline const QString kChooseStation = QStringLiteral("(wybierz stację z listy)");
 inline const QString kEmptyList = QStringLiteral(
-    "lista stacji jest pusta, kliknij na przycisk DODAJ aby dodać nową pozycję do listy)");
+    "lista stacji jest pusta, kliknij na przycisk DODAJ aby dodać nową pozycję do listy");
 inline const QString kConnecting = QStringLiteral("Trwa łączenie ... (proszę czekać)");
 inline const QString kConnectFailed =
-    QStringLiteral("Brak połączenia z serwere, nie odtwarzam ...");
+    QStringLiteral("Brak połączenia z serwerem, nie odtwarzam ...");
 inline const QString kPlaying = QStringLiteral("Odtwarzam ...");
 inline const QString kStopped =
     QStringLiteral("Nie odtwarzam - aby rozpocząć odtwarzanie wybierz stację i kliknij PLAY");

@@ -256,7 +256,7 @@ void Tf_MainForm::sb_PlayClick() {
     if (AwaitingOutput(false))
         return;
     if (ui_.e_Add_URL->text().isEmpty() && ui_.e_Add_Name->text().isEmpty()) {
-        ReportError(QStringLiteral("Nie podano wszystkich niezbędnych danych do aby móc odtworzyć "
+        ReportError(QStringLiteral("Nie podano wszystkich niezbędnych danych, aby móc odtworzyć "
                                    "dodawaną/edytowaną stację !!!"));
         return;
     }

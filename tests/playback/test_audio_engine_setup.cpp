@@ -101,7 +101,7 @@ private slots:
         QVERIFY(!engine.isStarted());
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes.first().text,
-                 QStringLiteral("Posiadasz niepoprawną wersję biblioteki BASS.DLL !!!"));
+                 QStringLiteral("Posiadasz niepoprawną wersję biblioteki dźwięku programu !!!"));
         QCOMPARE(boxes.boxes.first().caption, QString());
         QCOMPARE(boxes.boxes.first().icon, MessageBoxes::Icon::Error);
     }

@@ -156,7 +156,7 @@ private slots:
         // "(wybierz stację z listy)" gives way to the empty-list hint once the caption is set.
         QCOMPARE(form->Band().Text(),
                  QStringLiteral("lista stacji jest pusta, kliknij na przycisk DODAJ aby dodać "
-                                "nową pozycję do listy)"));
+                                "nową pozycję do listy"));
         QCOMPARE(form->windowTitle(), QStringLiteral("Velmoor Kalvena [stacje - brak stacji]"));
         QVERIFY(form->ui().tmr_CheckForUpdate->isActive());
         QVERIFY(form->ui().tmr_Reklama->isActive());
