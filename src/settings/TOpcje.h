@@ -41,6 +41,7 @@ public:
         LastStationGroup,
         LastStationUrl,
         ListFolder,
+        SongNotifications,
         // Read and written on their own, never by Load and Save.
         Path,
         Version,
@@ -122,6 +123,9 @@ public:
     // The folder the list and playlist dialogs were last used in.
     QString ListFolder() const { return ListFolder_; }
     void setListFolder(const QString& v) { ListFolder_ = v; }
+    // A desktop notification of each new song while the window is in the tray or minimised.
+    bool SongNotifications() const { return SongNotifications_; }
+    void setSongNotifications(bool v) { SongNotifications_ = v; }
 
 private:
     struct Field;
@@ -154,6 +158,7 @@ private:
     QString LastStationGroup_;
     QString LastStationUrl_;
     QString ListFolder_;
+    bool SongNotifications_ = true;
 };
 
 } // namespace kalvena

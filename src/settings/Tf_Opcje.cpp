@@ -165,6 +165,9 @@ QWidget* Tf_Opcje::buildGeneral() {
                  QStringLiteral("Pozwalaj na uruc&homienie tylko jednej kopii programu"));
     sb_AutoStart =
         checkBox(page, column, "sb_AutoStart", QStringLiteral("&Startuj razem z systemem"));
+    cb_SongNotifications = checkBox(page, column, "cb_SongNotifications",
+                                    QStringLiteral("Pokazuj powiadom&ienie o nowym utworze, gdy "
+                                                   "okno jest w tray-u lub zminimalizowane"));
     cb_SortGroups =
         checkBox(page, column, "cb_SortGroups",
                  QStringLiteral("&Wczytując listę stacji sortuj tworzone grupy alfabetycznie"));
@@ -376,6 +379,7 @@ void Tf_Opcje::load(const TOpcje& o, bool trayAvailable, bool autostart) {
     se_SelectedCounter->setValue(o.LastSelectedCount());
     cb_ExpandLastSelected->setChecked(o.ExpandLastSelectedGroup());
     sb_AutoStart->setChecked(autostart);
+    cb_SongNotifications->setChecked(o.SongNotifications());
 }
 
 void Tf_Opcje::store(TOpcje& o) const {
@@ -392,6 +396,7 @@ void Tf_Opcje::store(TOpcje& o) const {
     o.setShowLastSelected(cb_LastTen->isChecked());
     o.setLastSelectedCount(se_SelectedCounter->value());
     o.setExpandLastSelectedGroup(cb_ExpandLastSelected->isChecked());
+    o.setSongNotifications(cb_SongNotifications->isChecked());
 }
 
 bool Tf_Opcje::autostartChosen() const {

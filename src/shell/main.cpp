@@ -1,5 +1,6 @@
 #include "platform/ActivationChannel.h"
 #include "platform/AppPaths.h"
+#include "platform/DesktopNotifications.h"
 #include "platform/InstanceGuard.h"
 #include "platform/QtFileDialogs.h"
 #include "platform/QtMessageBoxes.h"
@@ -9,6 +10,7 @@
 #include "shell/KalvenaApplication.h"
 #include "shell/MediaControls.h"
 #include "shell/MprisService.h"
+#include "shell/SongNotifications.h"
 #include "shell/Tf_MainForm.h"
 
 #include <QLocale>
@@ -62,6 +64,8 @@ int main(int argc, char** argv) {
     MprisService mpris(MediaControls::actionsFor(*mainForm));
     MediaControls::follow(*mainForm, mpris);
     mpris.registerOnSessionBus();
+    DesktopNotifications notifications;
+    SongNotifications::follow(*mainForm, notifications);
 
     if (mainForm->TrayIconStartup())
         mainForm->show();
