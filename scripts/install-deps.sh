@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n locales
   libcurl4-openssl-dev libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   libsdl2-dev libpulse-dev libkissfft-dev
   lame ffmpeg pulseaudio pulseaudio-utils icecast2
@@ -20,11 +20,20 @@ for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+# The Polish locale the tests of Qt's translated texts run under.
+polish=pl_PL.UTF-8
+has_polish() { locale -a 2>/dev/null | grep -qix 'pl_PL\.utf-\?8'; }
+[[ ${#missing[@]} -eq 0 ]] && has_polish && exit 0
 
 sudo=""
 [[ $(id -u) -eq 0 ]] || sudo="sudo"
-echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -q
+  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+if ! has_polish; then
+  echo "Generating the locale $polish"
+  $sudo localedef -i pl_PL -c -f UTF-8 -A /usr/share/locale/locale.alias "$polish"
+fi

@@ -44,6 +44,10 @@ QUrl SongSearchUrl(Site site, const QString& siteAddress, const QString& title) 
     return {};
 }
 
+QString SongQuery(const QString& songTitle) {
+    return songTitle.simplified();
+}
+
 QUrl StationSearchUrl(const QString& searchEngineAddress) {
     const QByteArray root = siteRoot(searchEngineAddress);
     if (root.isEmpty())

@@ -19,6 +19,10 @@ enum class Site {
 // address is not a web address.
 QUrl SongSearchUrl(Site site, const QString& siteAddress, const QString& title);
 
+// What the searches look for: the song's title as the stream gives it, its runs of spaces
+// made one; empty when no song is known.
+QString SongQuery(const QString& songTitle);
+
 // The search engine's page for internet radio stations.
 QUrl StationSearchUrl(const QString& searchEngineAddress);
 

@@ -177,7 +177,7 @@ TF_About::TF_About(OnlineServices& services, AboutDependencies deps, QWidget* pa
     a_l_10 = named(new QLabel(kAuthorLine, this), "a_l_10");
 
     imgGL = picture(this, "imgGL", badge(QColor(0, 84, 147), QStringLiteral("G")),
-                    QStringLiteral("Zobacz mój progil na GoldenLine"));
+                    QStringLiteral("Zobacz mój profil na GoldenLine"));
     img_Money = picture(this, "img_Money", badge(QColor(214, 160, 20), QStringLiteral("$")),
                         QStringLiteral("Wesprzyj mnie finansowo"));
     img_FB = picture(this, "img_FB", ImageLists::named("facebook").pixmap(16, 16),

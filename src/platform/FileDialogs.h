@@ -12,9 +12,12 @@ class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
     // The chosen path, or empty when the user cancelled. `filter` is in Qt's form,
-    // for example "Plik internetowych stacji radiowych (*.isr)".
-    virtual QString openFile(QWidget* owner, const QString& title, const QString& filter) = 0;
-    virtual QString saveFile(QWidget* owner, const QString& title, const QString& filter) = 0;
+    // for example "Plik internetowych stacji radiowych (*.isr)". The dialog opens in
+    // `folder`; empty leaves that to the toolkit.
+    virtual QString openFile(QWidget* owner, const QString& title, const QString& filter,
+                             const QString& folder = {}) = 0;
+    virtual QString saveFile(QWidget* owner, const QString& title, const QString& filter,
+                             const QString& folder = {}) = 0;
 };
 
 } // namespace kalvena

@@ -6,8 +6,10 @@ namespace kalvena {
 
 class QtFileDialogs : public FileDialogs {
 public:
-    QString openFile(QWidget* owner, const QString& title, const QString& filter) override;
-    QString saveFile(QWidget* owner, const QString& title, const QString& filter) override;
+    QString openFile(QWidget* owner, const QString& title, const QString& filter,
+                     const QString& folder = {}) override;
+    QString saveFile(QWidget* owner, const QString& title, const QString& filter,
+                     const QString& folder = {}) override;
 };
 
 } // namespace kalvena

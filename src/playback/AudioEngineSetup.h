@@ -22,7 +22,7 @@ public:
     };
 
     static inline const QString kWrongVersionText =
-        QStringLiteral("Posiadasz niepoprawną wersję biblioteki BASS.DLL !!!");
+        QStringLiteral("Posiadasz niepoprawną wersję biblioteki dźwięku programu !!!");
     static inline const QString kNoDeviceText =
         QStringLiteral("Nie mogę odnaleźć urządzeń audio !!!");
 

@@ -6,22 +6,13 @@ namespace kalvena {
 
 using namespace kalvena::audio;
 
-bool InitAudioEngine(QWidget* mainForm, AudioEngine& engine, MessageBoxes& boxes,
-                     const AudioEngineSetup::Options& options) {
-    switch (AudioEngineSetup::start(engine, options)) {
-    case AudioEngineSetup::Outcome::Ready:
-        return true;
-    case AudioEngineSetup::Outcome::WrongVersion:
+AudioEngineSetup::Outcome InitAudioEngine(AudioEngine& engine, MessageBoxes& boxes,
+                                          const AudioEngineSetup::Options& options) {
+    const AudioEngineSetup::Outcome outcome = AudioEngineSetup::start(engine, options);
+    if (outcome == AudioEngineSetup::Outcome::WrongVersion)
         boxes.show(nullptr, QString(), AudioEngineSetup::kWrongVersionText,
                    MessageBoxes::Icon::Error);
-        return false;
-    case AudioEngineSetup::Outcome::NoDevice:
-        // The program ends after it: a box of its own, waited for, not one of the window's.
-        (void)mainForm;
-        ShowBassError(nullptr, boxes, AudioEngineSetup::kNoDeviceText);
-        return false;
-    }
-    return false;
+    return outcome;
 }
 
 void ShowBassError(QWidget* mainForm, MessageBoxes& boxes, const QString& text, int code) {

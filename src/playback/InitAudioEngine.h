@@ -10,11 +10,12 @@ namespace kalvena {
 
 class MessageBoxes;
 
-// Starts the engine. True: ready. False: the program must end now (the caller throws
-// StartupAborted); the user has been told why: a wrong library version in an error box with
-// no owner, no output device in ShowBassError's box.
-bool InitAudioEngine(QWidget* mainForm, audio::AudioEngine& engine, MessageBoxes& boxes,
-                     const AudioEngineSetup::Options& options = {});
+// Starts the engine. Ready: it plays. NoDevice: no output yet and nothing shown: the window
+// waits for one (OutputWaiter) and tells the user when Play cannot be done; the engine's
+// error number on this thread says why. WrongVersion: the program must end now (the caller
+// throws StartupAborted) and an error box with no owner has said why.
+AudioEngineSetup::Outcome InitAudioEngine(audio::AudioEngine& engine, MessageBoxes& boxes,
+                                          const AudioEngineSetup::Options& options = {});
 
 // A box owned by the main window, no caption, no icon: the text, and below it the error
 // number. The number is passed in, because the library keeps one per thread: a failure on a

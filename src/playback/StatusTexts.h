@@ -10,10 +10,10 @@ namespace kalvena::StatusTexts {
 
 inline const QString kChooseStation = QStringLiteral("(wybierz stację z listy)");
 inline const QString kEmptyList = QStringLiteral(
-    "lista stacji jest pusta, kliknij na przycisk DODAJ aby dodać nową pozycję do listy)");
+    "lista stacji jest pusta, kliknij na przycisk DODAJ aby dodać nową pozycję do listy");
 inline const QString kConnecting = QStringLiteral("Trwa łączenie ... (proszę czekać)");
 inline const QString kConnectFailed =
-    QStringLiteral("Brak połączenia z serwere, nie odtwarzam ...");
+    QStringLiteral("Brak połączenia z serwerem, nie odtwarzam ...");
 inline const QString kPlaying = QStringLiteral("Odtwarzam ...");
 inline const QString kStopped =
     QStringLiteral("Nie odtwarzam - aby rozpocząć odtwarzanie wybierz stację i kliknij PLAY");
@@ -24,6 +24,13 @@ inline const QString kNoInternet = QStringLiteral("Brak połączenia z Internete
 inline const QString kTooLittleData = QStringLiteral("Serwer przysyła za mało danych");
 inline const QString kOutputLost =
     QStringLiteral("Utracono urządzenie audio - odtwarzanie wstrzymane");
+// The start found no audio output (the sound server is not up yet): it is waited for.
+inline QString waitingForOutput(qint64 seconds) {
+    return QStringLiteral("Czekam na urządzenie audio (najwyżej %1 s) ...").arg(seconds);
+}
+inline const QString kLookingForOutput = QStringLiteral("Szukam urządzenia audio ...");
+inline const QString kNoOutput =
+    QStringLiteral("Brak urządzenia audio - kliknij PLAY, aby spróbować ponownie");
 // What the audio library says before each attempt to reconnect.
 inline const QString kReconnecting = QString::fromUtf8(audio::kReconnectingStatus);
 

@@ -81,6 +81,9 @@ std::span<const TOpcje::Field> TOpcje::fields() {
         {Key::LastStationName, "LastStationName", K::Text, 0, 0, 21, &TOpcje::LastStationName_},
         {Key::LastStationGroup, "LastStationGroup", K::Text, 0, 0, 22, &TOpcje::LastStationGroup_},
         {Key::LastStationUrl, "LastStationUrl", K::Text, 0, 0, 23, &TOpcje::LastStationUrl_},
+        {Key::ListFolder, "ListFolder", K::Text, 0, 0, 24, &TOpcje::ListFolder_},
+        {Key::SongNotifications, "SongNotifications", K::Bool, 1, 1, 25,
+         &TOpcje::SongNotifications_},
         // The first-run marks: the program's file, version and title when it last started.
         {Key::Path, "Path", K::Text, 0, 0, own, {}},
         {Key::Version, "Version", K::Text, 0, 0, own, {}},

@@ -40,6 +40,8 @@ public:
         LastStationName,
         LastStationGroup,
         LastStationUrl,
+        ListFolder,
+        SongNotifications,
         // Read and written on their own, never by Load and Save.
         Path,
         Version,
@@ -118,6 +120,12 @@ public:
     void setLastStationGroup(const QString& v) { LastStationGroup_ = v; }
     QString LastStationUrl() const { return LastStationUrl_; }
     void setLastStationUrl(const QString& v) { LastStationUrl_ = v; }
+    // The folder the list and playlist dialogs were last used in.
+    QString ListFolder() const { return ListFolder_; }
+    void setListFolder(const QString& v) { ListFolder_ = v; }
+    // A desktop notification of each new song while the window is in the tray or minimised.
+    bool SongNotifications() const { return SongNotifications_; }
+    void setSongNotifications(bool v) { SongNotifications_ = v; }
 
 private:
     struct Field;
@@ -149,6 +157,8 @@ private:
     QString LastStationName_;
     QString LastStationGroup_;
     QString LastStationUrl_;
+    QString ListFolder_;
+    bool SongNotifications_ = true;
 };
 
 } // namespace kalvena

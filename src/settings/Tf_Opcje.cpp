@@ -1,8 +1,7 @@
 #include "settings/Tf_Opcje.h"
 
-#include "settings/TOpcje.h"
-
 #include "presentation/ClickableLabel.h"
+#include "settings/TOpcje.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -111,7 +110,7 @@ Tf_Opcje::Tf_Opcje(OpcjeDependencies deps, QWidget* parent)
     Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
     Image1->setAlignment(Qt::AlignTop);
     l_Info = named(new QLabel(QStringLiteral("Niektóre, z wprowadzonych tutaj zmian, widoczne "
-                                             "będą dopiero po ponownym uruchomieniu komputera"),
+                                             "będą dopiero po ponownym uruchomieniu programu"),
                               this),
                    "l_Info");
     l_Info->setWordWrap(true);
@@ -148,10 +147,9 @@ QWidget* Tf_Opcje::buildGeneral() {
     auto* page = named(new QWidget, "ts1");
     auto* column = new QVBoxLayout(page);
     column->setSpacing(3);
-    sb_ShowTryIcon =
-        checkBox(page, column, "sb_ShowTryIcon",
-                 QStringLiteral(
-                     "&Pokazuj ikonę w tray-u (zasobniku systemowym obok zegarka na pasku zadań)"));
+    sb_ShowTryIcon = checkBox(
+        page, column, "sb_ShowTryIcon",
+        QStringLiteral("&Pokazuj ikonę w tray-u (zasobniku systemowym na panelu pulpitu)"));
     cb_MinToTry = checkBox(page, column, "cb_MinToTry",
                            QStringLiteral("&Minimalizując minimalizuj do tray-a"), true);
     cb_CloseToTry = checkBox(page, column, "cb_CloseToTry",
@@ -164,9 +162,12 @@ QWidget* Tf_Opcje::buildGeneral() {
         QStringLiteral("&Odgrywaj automatycznie, po uruchomieniu, ostatnio wybraną stację"));
     cb_JednaKopiaProgramu =
         checkBox(page, column, "cb_JednaKopiaProgramu",
-                 QStringLiteral("Pozwalaj na uruc&homienie tylko jednej kopii progrmu"));
+                 QStringLiteral("Pozwalaj na uruc&homienie tylko jednej kopii programu"));
     sb_AutoStart =
-        checkBox(page, column, "sb_AutoStart", QStringLiteral("&Startuj razem w Windows"));
+        checkBox(page, column, "sb_AutoStart", QStringLiteral("&Startuj razem z systemem"));
+    cb_SongNotifications = checkBox(page, column, "cb_SongNotifications",
+                                    QStringLiteral("Pokazuj powiadom&ienie o nowym utworze, gdy "
+                                                   "okno jest w tray-u lub zminimalizowane"));
     cb_SortGroups =
         checkBox(page, column, "cb_SortGroups",
                  QStringLiteral("&Wczytując listę stacji sortuj tworzone grupy alfabetycznie"));
@@ -175,7 +176,7 @@ QWidget* Tf_Opcje::buildGeneral() {
                  QStringLiteral("W&czytując listę stacji rozwijaj automatycznie tworzone grupy"));
     cb_SortItem =
         checkBox(page, column, "cb_SortItem",
-                 QStringLiteral("Wczy&tując pozycje (stacje) go grup sortuj je alfabetycznie"));
+                 QStringLiteral("Wczy&tując pozycje (stacje) do grup sortuj je alfabetycznie"));
 
     auto* lastRow = new QHBoxLayout;
     cb_LastTen = named(new QCheckBox(QStringLiteral("Po&każ grupę \"Ostatnio wybierane\""), page),
@@ -231,7 +232,7 @@ QWidget* Tf_Opcje::buildRecording() {
     column->addLayout(dirRow);
     Label1->setBuddy(e_SaveDir);
     sb_OtworzFolder =
-        named(new QPushButton(QStringLiteral("&Otworz folder"), page), "sb_OtworzFolder");
+        named(new QPushButton(QStringLiteral("&Otwórz folder"), page), "sb_OtworzFolder");
     sb_OtworzFolder->setEnabled(false);
     column->addWidget(sb_OtworzFolder, 0, Qt::AlignLeft);
     Label4 = named(new QLabel(QStringLiteral("Format nazwy pliku:\n"
@@ -378,6 +379,7 @@ void Tf_Opcje::load(const TOpcje& o, bool trayAvailable, bool autostart) {
     se_SelectedCounter->setValue(o.LastSelectedCount());
     cb_ExpandLastSelected->setChecked(o.ExpandLastSelectedGroup());
     sb_AutoStart->setChecked(autostart);
+    cb_SongNotifications->setChecked(o.SongNotifications());
 }
 
 void Tf_Opcje::store(TOpcje& o) const {
@@ -394,6 +396,7 @@ void Tf_Opcje::store(TOpcje& o) const {
     o.setShowLastSelected(cb_LastTen->isChecked());
     o.setLastSelectedCount(se_SelectedCounter->value());
     o.setExpandLastSelectedGroup(cb_ExpandLastSelected->isChecked());
+    o.setSongNotifications(cb_SongNotifications->isChecked());
 }
 
 bool Tf_Opcje::autostartChosen() const {

@@ -74,6 +74,7 @@ public:
     QCheckBox* cb_AutoPlay;
     QCheckBox* cb_JednaKopiaProgramu;
     QCheckBox* sb_AutoStart;
+    QCheckBox* cb_SongNotifications;
     QCheckBox* cb_SortGroups;
     QCheckBox* cb_ExpandGroup;
     QCheckBox* cb_SortItem;

@@ -209,7 +209,8 @@ void MainFormDirectory::ShowGroup(const QString& group) {
 void MainFormDirectory::Importuj1Click() {
     const QString path =
         form_.Files().openFile(&form_, QStringLiteral("Importuj stacje z listy odtwarzania"),
-                               PlaylistImport::fileFilter());
+                               PlaylistImport::fileFilter(), form_.ListDialogFolder());
+    form_.RememberDialogFolder(path);
     if (path.isEmpty())
         return;
     QList<ImportedStation> found;
@@ -265,7 +266,8 @@ void MainFormDirectory::Eksportujgrupe1Click() {
     }
     QString path = form_.Files().saveFile(
         &form_, QStringLiteral("Eksportuj grupę „%1” do listy odtwarzania").arg(group),
-        PlaylistExport::fileFilter());
+        PlaylistExport::fileFilter(), form_.ListDialogFolder());
+    form_.RememberDialogFolder(path);
     if (path.isEmpty())
         return;
     path = PlaylistExport::withExtension(path);

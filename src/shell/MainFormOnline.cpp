@@ -5,6 +5,7 @@
 #include "online/TF_About.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageBoxes.h"
+#include "playback/PlaybackController.h"
 #include "playback/PlayerReportChannel.h"
 #include "presentation/StatusBarWidget.h"
 #include "presentation/TitleBand.h"
@@ -200,9 +201,15 @@ void MainFormOnline::OpenLinkOf(const QAction* item) {
 }
 
 void MainFormOnline::SearchSong(SongSearch::Site site) {
-    const QString title = form_.Band().Text();
-    QGuiApplication::clipboard()->setText(title);
-    Open(SongSearch::SongSearchUrl(site, WebAddressOf(siteOf(site)), form_.Band().Text()));
+    const QString song = SongSearch::SongQuery(form_.Playback().title());
+    if (song.isEmpty()) {
+        SetNewsText(kNoSongToSearch);
+        return;
+    }
+    // Copied as well, for a site whose search field the address does not fill.
+    QGuiApplication::clipboard()->setText(song);
+    SetNewsText(copiedToClipboard(song));
+    Open(SongSearch::SongSearchUrl(site, WebAddressOf(siteOf(site)), song));
 }
 
 void MainFormOnline::SearchStations() {

@@ -41,7 +41,14 @@ public:
     void StatusBarClick(int panel);
     void PopUpLinkMenu();
     void OpenLinkOf(const QAction* item);
+    // Searches the playing song's title on the site and copies it to the clipboard; the
+    // status bar says so, or that no song is known.
     void SearchSong(SongSearch::Site site);
+    static inline const QString kNoSongToSearch =
+        QStringLiteral("Nie znam tytułu utworu - nie ma czego szukać");
+    static QString copiedToClipboard(const QString& song) {
+        return QStringLiteral("Skopiowano do schowka: %1").arg(song);
+    }
     void SearchStations();
     void ReportStation();
     void OpenProgramme();

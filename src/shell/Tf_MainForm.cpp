@@ -102,8 +102,16 @@ Tf_MainForm::Tf_MainForm(MainFormDependencies deps, QWidget* parent)
     TestFirstRun();
     AudioEngineSetup::Options audio;
     audio.makeSink = deps_.makeSink;
-    if (!InitAudioEngine(this, *engine_, *deps_.boxes, audio))
+    switch (InitAudioEngine(*engine_, *deps_.boxes, audio)) {
+    case AudioEngineSetup::Outcome::Ready:
+        break;
+    case AudioEngineSetup::Outcome::WrongVersion:
         throw StartupAborted{1};
+    case AudioEngineSetup::Outcome::NoDevice:
+        // Started with the session, the program may come up before the sound server.
+        WaitForOutput(audio, static_cast<int>(audio::AudioEngine::errorCode()));
+        break;
+    }
     // The encoder shipped beside the program wins over the system's.
     const QString lame = AppPaths::findDataFile(QStringLiteral("Library/lame"));
     if (!lame.isEmpty())
@@ -312,6 +320,7 @@ void Tf_MainForm::FinishFirstShow() {
         QCoreApplication::processEvents();
     }
     UpdateCaption();
+    ShowOutputState();
     firstShowPending_ = false;
     if (!opcje_->ShowList())
         FitHeightToContent();
@@ -434,6 +443,7 @@ void Tf_MainForm::FormDestroy() {
     stacje_.reset();
     list_.reset();
     playback_.reset();
+    outputWaiter_.reset(); // joins an attempt that still uses the engine
     if (engine_)
         engine_->free();
     engine_.reset();

@@ -6,6 +6,7 @@
 // Main thread only.
 
 #include "online/BuildKind.h"
+#include "playback/OutputWaiter.h"
 #include "playback/PlaybackController.h"
 #include "shell/Tf_MainFormUi.h"
 #include "stations/TStacja.h"
@@ -13,6 +14,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -56,6 +58,8 @@ struct MainFormDependencies {
     std::function<bool(const QUrl&)> openUrl;
     // The sound output; empty: the system's default device.
     std::function<std::unique_ptr<audio::AudioSink>()> makeSink;
+    // How long the window waits for an output that was missing at its start.
+    std::chrono::milliseconds outputWaitLimit = OutputWaiter::kDefaultLimit;
     // Standalone copies check for updates; a distribution's build leaves that to the system.
     BuildKind buildKind = kThisBuildKind;
 };
@@ -63,8 +67,9 @@ struct MainFormDependencies {
 class Tf_MainForm : public QWidget {
     Q_OBJECT
 public:
-    // Runs the window's creation. Throws StartupAborted when the program cannot go on
-    // (no audio output); whatever the user had to be told has been shown by then.
+    // Runs the window's creation. Throws StartupAborted when the program cannot go on (a
+    // wrong audio library); whatever the user had to be told has been shown by then. A
+    // missing audio output is waited for while the window is usable.
     explicit Tf_MainForm(MainFormDependencies deps, QWidget* parent = nullptr);
     ~Tf_MainForm() override;
 
@@ -86,6 +91,11 @@ public:
     Tf_MainFormUi& ui() { return ui_; }
     MessageBoxes& Boxes() { return *deps_.boxes; }
     FileDialogs& Files() { return *deps_.files; }
+    // Where the list and playlist dialogs open: the folder used last, else the current list's
+    // folder, else the home folder.
+    QString ListDialogFolder() const;
+    // A dialog gave `chosenFile` (empty: cancelled): its folder is the next dialog's.
+    void RememberDialogFolder(const QString& chosenFile);
     bool OpenUrl(const QUrl& url) { return deps_.openUrl(url); }
     bool IsReachable(const QUrl& url) { return deps_.isReachable(url); }
     TOpcje& Opcje() { return *opcje_; }
@@ -95,6 +105,8 @@ public:
     const QString& CurrentGroup() const;
     TitleBand& Band() { return *band_; }
     audio::AudioEngine& Engine() { return *engine_; }
+    // Null when the output opened at the start.
+    const OutputWaiter* OutputWait() const { return outputWaiter_.get(); }
     PlaybackController& Playback() { return *playback_; }
     StreamPlayer& Player();
     PlayerReportChannel& Reports();
@@ -276,6 +288,13 @@ private:
     // The recording stopped by itself with its file incomplete: the button goes up, the clock
     // stops, and the user is told where the file is and how much of it was saved.
     void RecordingFailed(const PlaybackController::RecordingOutcome& outcome);
+    // No output at the start: wait for one, saying so in the strip.
+    void WaitForOutput(const AudioEngineSetup::Options& options, int firstError);
+    // The strip's line about the output while it is awaited or missing.
+    void ShowOutputState();
+    // True when Play must wait for the output: it is looked for again, and `playWhenReady`
+    // starts the list's station once it opens.
+    bool AwaitingOutput(bool playWhenReady);
     void ToggleGroup(QTreeWidgetItem* row);
     void ConnectEditor();
     bool EditorEventFilter(QObject* watched, QEvent* event);
@@ -297,6 +316,8 @@ private:
     std::unique_ptr<TOpcje> opcje_;
     std::unique_ptr<audio::AudioEngine> engine_;
     std::unique_ptr<PlaybackController> playback_;
+    std::unique_ptr<OutputWaiter> outputWaiter_;
+    bool playWhenOutput_ = false; // Play was pressed while the output was awaited
     std::unique_ptr<MainFormOnline> online_;
     std::unique_ptr<MainFormDirectory> directory_;
     TrayIcon* tray_ = nullptr;

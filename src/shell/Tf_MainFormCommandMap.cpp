@@ -7,8 +7,11 @@
 #include "settings/TOpcje.h"
 #include "shell/Tf_MainForm.h"
 #include "shell/WindowCaption.h"
+#include "stations/GroupKeys.h"
 #include "stations/TStacje.h"
+#include "stations/view/StationListRows.h"
 #include "stations/view/StationListWidget.h"
+#include "stations/view/TGroupItem.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -25,6 +28,25 @@
 #include <QTreeWidget>
 
 namespace kalvena {
+
+namespace {
+// A key on a group row opens or closes it; true when it did.
+bool groupRowKey(QTreeWidgetItem* row, int key, Qt::KeyboardModifiers modifiers) {
+    TGroupItem* group = StationListRows::groupOf(row);
+    if (!group)
+        return false;
+    const GroupKeys::Action action = GroupKeys::forKey(key, modifiers, group->Expanded());
+    const bool open = action == GroupKeys::Action::Open ||
+                      (action == GroupKeys::Action::Toggle && !group->Expanded());
+    if (action == GroupKeys::Action::None)
+        return false;
+    if (open)
+        group->Expand(false);
+    else
+        group->Collapse(false);
+    return true;
+}
+} // namespace
 
 void Tf_MainForm::ConnectCommandMap() {
     Tf_MainFormUi& u = ui_;
@@ -154,6 +176,10 @@ bool Tf_MainForm::eventFilter(QObject* watched, QEvent* event) {
     const bool onBand = watched == ui_.L1 || watched == ui_.L2 || watched == ui_.L3;
     if ((watched == ui_.lv_Stacje || watched == ui_.sb_Glos) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        // The slider keeps its arrows: only the list's own keys open and close groups.
+        if (watched == ui_.lv_Stacje &&
+            groupRowKey(ui_.lv_Stacje->currentItem(), key->key(), key->modifiers()))
+            return true;
         if (lv_StacjeKeyDown(key->key(), key->modifiers()))
             return true;
     } else if (onBand) {

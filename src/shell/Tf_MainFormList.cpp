@@ -2,6 +2,7 @@
 // and closing, the current selection, the list's keys and menus, and the list file
 // commands.
 #include "platform/AtomicFile.h"
+#include "platform/DialogFolder.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
 #include "playback/PlaybackController.h"
@@ -396,9 +397,20 @@ void Tf_MainForm::Odwie1Click() {
     LoadList(opcje_->StationListPath());
 }
 
+QString Tf_MainForm::ListDialogFolder() const {
+    return kalvena::DialogFolder::start(opcje_->ListFolder(), opcje_->StationListPath());
+}
+
+void Tf_MainForm::RememberDialogFolder(const QString& chosenFile) {
+    if (!chosenFile.isEmpty())
+        opcje_->setListFolder(kalvena::DialogFolder::of(chosenFile));
+}
+
 void Tf_MainForm::Otwrzlistodtwarzania1Click() {
-    const QString file = deps_.files->openFile(
-        this, QStringLiteral("Otwórz listę internetowych stacji radiowych"), kListFilter);
+    const QString file =
+        deps_.files->openFile(this, QStringLiteral("Otwórz listę internetowych stacji radiowych"),
+                              kListFilter, ListDialogFolder());
+    RememberDialogFolder(file);
     if (file.isEmpty())
         return;
     if (!hasIsrExtension(file)) {
@@ -413,7 +425,9 @@ void Tf_MainForm::Otwrzlistodtwarzania1Click() {
 
 void Tf_MainForm::Zapiszlistodtwarzania1Click() {
     QString name = deps_.files->saveFile(
-        this, QStringLiteral("Zapisz listę internetowych stacji radiowych jako ..."), kListFilter);
+        this, QStringLiteral("Zapisz listę internetowych stacji radiowych jako ..."), kListFilter,
+        ListDialogFolder());
+    RememberDialogFolder(name);
     if (name.isEmpty())
         return;
     if (QFileInfo::exists(name) || QFileInfo::exists(name + QStringLiteral(".isr"))) {

@@ -31,6 +31,8 @@
 #include <QListWidget>
 #include <QSlider>
 #include <QStandardPaths>
+#include <chrono>
+#include <utility>
 
 namespace kalvena {
 
@@ -117,7 +119,61 @@ StationPtr Tf_MainForm::StationToPlay() const {
     return std::make_shared<TStacja>(*last);
 }
 
+void Tf_MainForm::WaitForOutput(const AudioEngineSetup::Options& options, int firstError) {
+    outputWaiter_ = std::make_unique<OutputWaiter>(*engine_, options, deps_.outputWaitLimit);
+    connect(outputWaiter_.get(), &OutputWaiter::ready, this, [this] {
+        if (std::exchange(playWhenOutput_, false)) {
+            Wczradio1Click();
+            return;
+        }
+        ShowStatusText(StatusTexts::kStopped);
+    });
+    connect(outputWaiter_.get(), &OutputWaiter::gaveUp, this, [this](int code) {
+        ShowOutputState();
+        // Asked for by Play: the user is told why nothing plays.
+        if (std::exchange(playWhenOutput_, false))
+            ShowBassError(this, *deps_.boxes, AudioEngineSetup::kNoDeviceText, code);
+    });
+    outputWaiter_->wait(firstError);
+    ShowOutputState();
+}
+
+void Tf_MainForm::ShowOutputState() {
+    if (!outputWaiter_)
+        return;
+    switch (outputWaiter_->state()) {
+    case OutputWaiter::State::Ready:
+        break;
+    case OutputWaiter::State::Waiting:
+        ShowStatusText(
+            playWhenOutput_
+                ? StatusTexts::kLookingForOutput
+                : StatusTexts::waitingForOutput(
+                      std::chrono::ceil<std::chrono::seconds>(outputWaiter_->limit()).count()));
+        break;
+    case OutputWaiter::State::Missing:
+        ShowStatusText(StatusTexts::kNoOutput);
+        break;
+    }
+}
+
+bool Tf_MainForm::AwaitingOutput(bool playWhenReady) {
+    if (!outputWaiter_ || outputWaiter_->state() == OutputWaiter::State::Ready)
+        return false;
+    ui_.tb_Play->setChecked(false);
+    playWhenOutput_ = playWhenOutput_ || playWhenReady;
+    if (outputWaiter_->state() == OutputWaiter::State::Missing) {
+        // Play after the wait ended: one more look, and the error if it is still missing.
+        playWhenOutput_ = true;
+        outputWaiter_->tryAgain();
+    }
+    ShowStatusText(StatusTexts::kLookingForOutput);
+    return true;
+}
+
 void Tf_MainForm::tb_PlayClick() {
+    if (ui_.tb_Play->isChecked() && AwaitingOutput(true))
+        return;
     if (!ui_.tb_Play->isChecked()) {
         // Released: silence.
         playback_->stop();
@@ -142,6 +198,7 @@ void Tf_MainForm::tb_PlayClick() {
 }
 
 void Tf_MainForm::tb_StopClick() {
+    playWhenOutput_ = false; // a Play kept for the output is taken back
     const bool wasConnecting = playback_->state() == PlaybackController::State::Connecting;
     playback_->stop();
     tray_->setHint(TrayIcon::kDefaultHint);
@@ -163,7 +220,7 @@ void Tf_MainForm::Wczradio1Click() {
 }
 
 void Tf_MainForm::PlayFromDesktop() {
-    if (playback_->active())
+    if (playback_->active() || AwaitingOutput(true))
         return;
     const StationPtr station = StationToPlay();
     if (!station || !StartPlayback(*station)) {
@@ -181,6 +238,8 @@ void Tf_MainForm::StopFromDesktop() {
 }
 
 void Tf_MainForm::NextFromDesktop(int step) {
+    if (AwaitingOutput(false))
+        return;
     const StationPtr current = StationToPlay();
     const StationPtr next = current ? list_->neighbour(*current, step) : nullptr;
     if (!next || !StartPlayback(*next)) {
@@ -194,8 +253,10 @@ void Tf_MainForm::NextFromDesktop(int step) {
 }
 
 void Tf_MainForm::sb_PlayClick() {
+    if (AwaitingOutput(false))
+        return;
     if (ui_.e_Add_URL->text().isEmpty() && ui_.e_Add_Name->text().isEmpty()) {
-        ReportError(QStringLiteral("Nie podano wszystkich niezbędnych danych do aby móc odtworzyć "
+        ReportError(QStringLiteral("Nie podano wszystkich niezbędnych danych, aby móc odtworzyć "
                                    "dodawaną/edytowaną stację !!!"));
         return;
     }
@@ -210,7 +271,7 @@ void Tf_MainForm::sb_PlayClick() {
 }
 
 bool Tf_MainForm::PlayStation(const TStacja& station) {
-    if (!StartPlayback(station))
+    if (AwaitingOutput(false) || !StartPlayback(station))
         return false;
     ui_.tb_Play->setChecked(true);
     ui_.tb_Stop->setChecked(false);

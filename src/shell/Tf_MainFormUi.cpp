@@ -175,7 +175,7 @@ void buildTop(Tf_MainFormUi& ui, QWidget* form, QVBoxLayout* outer) {
     ui.ToolBar2 = toolBar(ui.Panel2, "ToolBar2");
     ui.tb_Wizualizator =
         toolButton(ui.ToolBar2, "tb_Wizualizator", Icon::Visualizer,
-                   QStringLiteral("Włącz/Wyłacz wizualizator"), QStringLiteral("Wiz"), true);
+                   QStringLiteral("Włącz/Wyłącz wizualizator"), QStringLiteral("Wiz"), true);
     ui.tb_Wizualizator->setChecked(true);
     ui.tb_PlayList =
         toolButton(ui.ToolBar2, "tb_PlayList", Icon::StationList,
@@ -387,7 +387,7 @@ void buildSocialStrip(Tf_MainFormUi& ui, QWidget* form) {
     ui.img_Gplus = named(new ClickableLabel({}, ui.panel6), "img_Gplus");
     ui.img_Gplus->setPixmap(ImageLists::named("gplus").pixmap(16, 16));
     ui.img_Gplus->setGeometry(0, 0, 16, 16);
-    ui.img_Gplus->setToolTip(QStringLiteral("Daj mi pusik na Google+"));
+    ui.img_Gplus->setToolTip(QStringLiteral("Daj mi plusik na Google+"));
     ui.panel_FB = named(new QFrame(ui.panel6), "panel_FB");
     ui.panel_FB->setGeometry(102 - 74, 0, 74, 16);
     ui.panel_FB->setAutoFillBackground(true);

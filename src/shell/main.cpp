@@ -1,15 +1,19 @@
 #include "platform/ActivationChannel.h"
 #include "platform/AppPaths.h"
+#include "platform/DesktopNotifications.h"
 #include "platform/InstanceGuard.h"
 #include "platform/QtFileDialogs.h"
 #include "platform/QtMessageBoxes.h"
+#include "platform/QtTranslations.h"
 #include "platform/TerminationSignal.h"
 #include "shell/IsAppRuning.h"
 #include "shell/KalvenaApplication.h"
 #include "shell/MediaControls.h"
 #include "shell/MprisService.h"
+#include "shell/SongNotifications.h"
 #include "shell/Tf_MainForm.h"
 
+#include <QLocale>
 #include <QSessionManager>
 #include <QSystemTrayIcon>
 
@@ -17,6 +21,8 @@ using namespace kalvena;
 
 int main(int argc, char** argv) {
     KalvenaApplication app(argc, argv);
+    // Standard buttons, file dialogs and key names follow the desktop's language.
+    QtTranslations::install(app, QLocale::system());
     // Before anything else: a termination signal must end the program in every state.
     TerminationSignal termination;
     // The window hides to the tray and closes in its own order: closing the last visible
@@ -58,6 +64,8 @@ int main(int argc, char** argv) {
     MprisService mpris(MediaControls::actionsFor(*mainForm));
     MediaControls::follow(*mainForm, mpris);
     mpris.registerOnSessionBus();
+    DesktopNotifications notifications;
+    SongNotifications::follow(*mainForm, notifications);
 
     if (mainForm->TrayIconStartup())
         mainForm->show();

@@ -7,7 +7,10 @@
 #include "online/OnlineServices.h"
 #include "online/TF_About.h"
 #include "online/WebAddresses.h"
+#include "playback/PlaybackController.h"
 #include "playback/PlayerReport.h"
+#include "playback/PlayerReportChannel.h"
+#include "playback/StreamPlayer.h"
 #include "presentation/ClickableLabel.h"
 #include "presentation/StatusBarWidget.h"
 #include "settings/U_WspolneFunkcje.h"
@@ -18,6 +21,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -48,6 +52,30 @@ TF_About* aboutWindow() {
 
 QString newsText(Tf_MainForm& form) {
     return form.ui().statusBar->panels().value(1).text;
+}
+
+// The window plays a station of a silent local server and the stream tells `title`: the
+// song the searches look for.
+bool playSong(Fixture& f, test::LocalHttpServer& server, const QString& title) {
+    test::LocalHttpServer::Answer silent;
+    silent.fault = test::LocalHttpServer::Fault::NeverAnswer;
+    server.serve("/stream", silent);
+    Tf_MainForm& form = *f.form;
+    QSignalSpy reports(&form.Reports(), &PlayerReportChannel::received);
+    if (!form.PlayStation(TStacja(0, QStringLiteral("Radio"), QStringLiteral("Grupa"),
+                                  server.url("/stream"), QString())))
+        return false;
+    const auto arrived = [&reports](int code) {
+        for (const QList<QVariant>& r : reports)
+            if (r.first().value<PlayerReport>().code == code)
+                return true;
+        return false;
+    };
+    if (!QTest::qWaitFor([&] { return arrived(INFO_CONNECTING); }, 10000))
+        return false;
+    form.Reports().sender()->send(
+        PlayerReport{form.Player().currentConnection(), INFO_SONG_TITLE, 0, title});
+    return QTest::qWaitFor([&] { return form.Playback().title() == title; }, 10000);
 }
 
 void clickPanelAt(Tf_MainForm& form, int x) {
@@ -87,8 +115,9 @@ private slots:
         QFETCH(QString, address);
         Fixture f;
         Tf_MainForm& form = f.create();
+        test::LocalHttpServer server;
+        QVERIFY(playSong(f, server, title));
         QApplication::clipboard()->setText(QStringLiteral("coś innego"));
-        form.ShowStatusText(title);
         form.findChild<QAction*>(item)->trigger();
         QCOMPARE(QApplication::clipboard()->text(), title);
         QCOMPARE(f.opened.size(), 1);

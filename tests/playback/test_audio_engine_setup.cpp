@@ -1,12 +1,11 @@
-// The audio engine's start: version test, output device, configuration, and the boxes that
-// tell the user why the program cannot go on.
+// The audio engine's start: version test, output device, configuration, and the box that
+// tells the user why the program cannot go on.
 #include "RecordingMessageBoxes.h"
 #include "audio/output/NullSink.h"
 #include "playback/AudioEngineSetup.h"
 #include "playback/InitAudioEngine.h"
 
 #include <QTest>
-#include <QWidget>
 
 using namespace kalvena;
 using namespace kalvena::audio;
@@ -66,8 +65,7 @@ private slots:
     void readyWithTheDesignedConfiguration() {
         AudioEngine engine;
         RecordingMessageBoxes boxes;
-        QWidget window;
-        QVERIFY(InitAudioEngine(&window, engine, boxes, withSink(false)));
+        QCOMPARE(InitAudioEngine(engine, boxes, withSink(false)), AudioEngineSetup::Outcome::Ready);
         QVERIFY(boxes.boxes.isEmpty());
         QVERIFY(engine.isStarted());
         QCOMPARE(engine.config(ConfigOption::NetPlaylist), 1);
@@ -77,18 +75,15 @@ private slots:
         QCOMPARE(engine.config(ConfigOption::NetTimeout), 20000);
     }
 
-    void noDeviceShowsTheCode() {
+    // A missing output is not the end: nothing is shown, the reason stays for the caller.
+    void noDeviceIsLeftToTheCallerWithItsCode() {
         AudioEngine engine;
         RecordingMessageBoxes boxes;
-        QWidget window;
-        QVERIFY(!InitAudioEngine(&window, engine, boxes, withSink(true)));
+        QCOMPARE(InitAudioEngine(engine, boxes, withSink(true)),
+                 AudioEngineSetup::Outcome::NoDevice);
+        QCOMPARE(AudioEngine::errorCode(), AudioError::Device);
         QVERIFY(!engine.isStarted());
-        QCOMPARE(boxes.boxes.size(), 1);
-        const auto& box = boxes.boxes.first();
-        QCOMPARE(box.caption, QString());
-        QCOMPARE(box.icon, MessageBoxes::Icon::None);
-        QCOMPARE(box.text, QStringLiteral("Nie mogę odnaleźć urządzeń audio !!!\n(Kod błędu: %1)")
-                               .arg(static_cast<int>(AudioError::Device)));
+        QVERIFY(boxes.boxes.isEmpty());
     }
 
     void wrongVersionEndsBeforeTheDevice_data() {
@@ -100,13 +95,13 @@ private slots:
         QFETCH(quint32, version);
         AudioEngine engine;
         RecordingMessageBoxes boxes;
-        QWidget window;
         // A failing device too: the version test must come first and need no device.
-        QVERIFY(!InitAudioEngine(&window, engine, boxes, withSink(true, version)));
+        QCOMPARE(InitAudioEngine(engine, boxes, withSink(true, version)),
+                 AudioEngineSetup::Outcome::WrongVersion);
         QVERIFY(!engine.isStarted());
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes.first().text,
-                 QStringLiteral("Posiadasz niepoprawną wersję biblioteki BASS.DLL !!!"));
+                 QStringLiteral("Posiadasz niepoprawną wersję biblioteki dźwięku programu !!!"));
         QCOMPARE(boxes.boxes.first().caption, QString());
         QCOMPARE(boxes.boxes.first().icon, MessageBoxes::Icon::Error);
     }

@@ -156,7 +156,7 @@ private slots:
         // "(wybierz stację z listy)" gives way to the empty-list hint once the caption is set.
         QCOMPARE(form->Band().Text(),
                  QStringLiteral("lista stacji jest pusta, kliknij na przycisk DODAJ aby dodać "
-                                "nową pozycję do listy)"));
+                                "nową pozycję do listy"));
         QCOMPARE(form->windowTitle(), QStringLiteral("Velmoor Kalvena [stacje - brak stacji]"));
         QVERIFY(form->ui().tmr_CheckForUpdate->isActive());
         QVERIFY(form->ui().tmr_Reklama->isActive());
@@ -500,17 +500,6 @@ private slots:
         QVERIFY(!f.boxes.boxes.isEmpty());
         QCOMPARE(f.boxes.boxes[0].caption, QStringLiteral("BŁĄD !!!"));
         QVERIFY2(f.boxes.boxes[0].text.contains(list), qPrintable(f.boxes.boxes[0].text));
-    }
-
-    void withoutAnAudioDeviceTheProgramEndsWithTheCode() {
-        test::MainWindowFixture f;
-        Options options;
-        options.noAudioDevice = true;
-        QVERIFY_THROWS_EXCEPTION(StartupAborted, f.create(options));
-        QCOMPARE(f.boxes.boxes.size(), 1);
-        QCOMPARE(f.boxes.boxes[0].text,
-                 QStringLiteral("Nie mogę odnaleźć urządzeń audio !!!\n(Kod błędu: 3)"));
-        QCOMPARE(f.boxes.boxes[0].caption, QString());
     }
 
     void captionCountsStationsInPolish_data() {

@@ -48,9 +48,11 @@ QList<QPair<QString, int>> settingsOf(const QStringList& pairs) {
 }
 
 QList<QCheckBox*> boxesOf(Tf_Opcje& d) {
-    return {d.sb_ShowTryIcon, d.cb_MinToTry,           d.cb_CloseToTry, d.cb_AutoMinimize,
-            d.cb_AutoPlay,    d.cb_JednaKopiaProgramu, d.sb_AutoStart,  d.cb_SortGroups,
-            d.cb_ExpandGroup, d.cb_SortItem,           d.cb_LastTen,    d.cb_ExpandLastSelected};
+    return {d.sb_ShowTryIcon,      d.cb_MinToTry,   d.cb_CloseToTry,
+            d.cb_AutoMinimize,     d.cb_AutoPlay,   d.cb_JednaKopiaProgramu,
+            d.sb_AutoStart,        d.cb_SortGroups, d.cb_ExpandGroup,
+            d.cb_SortItem,         d.cb_LastTen,    d.cb_ExpandLastSelected,
+            d.cb_SongNotifications};
 }
 
 // What the dialog showed while it was open.
@@ -172,29 +174,33 @@ private slots:
         QTest::addColumn<int>("counter");
         QTest::newRow("defaults")
             << QStringList{} << true
-            << QStringList{"sb_ShowTryIcon", "cb_MinToTry", "cb_JednaKopiaProgramu",
-                           "cb_SortItem",    "cb_LastTen",  "cb_ExpandLastSelected"}
+            << QStringList{"sb_ShowTryIcon",      "cb_MinToTry", "cb_JednaKopiaProgramu",
+                           "cb_SortItem",         "cb_LastTen",  "cb_ExpandLastSelected",
+                           "cb_SongNotifications"}
             << QStringList{} << 10;
         QTest::newRow("every setting the other way")
             << QStringList{"MinimizeToTry=0",      "CloseToTry=1",
                            "AutoMinimize=1",       "RunOnlyOnece=100",
                            "SortGroups=1",         "ExpandGroup=1",
                            "SortItem=0",           "ShowLastSelected=0",
-                           "LastSelectedCount=37", "ExpandLastSelectedGroup=0"}
+                           "LastSelectedCount=37", "ExpandLastSelectedGroup=0",
+                           "SongNotifications=0"}
             << true
             << QStringList{"sb_ShowTryIcon", "cb_CloseToTry", "cb_AutoMinimize", "cb_SortGroups",
                            "cb_ExpandGroup"}
             << QStringList{"Label2", "se_SelectedCounter", "cb_ExpandLastSelected"} << 37;
         QTest::newRow("tray icon hidden: its options shown disabled with their ticks")
             << QStringList{"ShowTrayIcon=0", "MinimizeToTry=1", "CloseToTry=1", "AutoMinimize=1"}
-            << true << QStringList{"cb_MinToTry",           "cb_CloseToTry", "cb_AutoMinimize",
-                                   "cb_JednaKopiaProgramu", "cb_SortItem",   "cb_LastTen",
-                                   "cb_ExpandLastSelected"}
+            << true
+            << QStringList{"cb_MinToTry",           "cb_CloseToTry",       "cb_AutoMinimize",
+                           "cb_JednaKopiaProgramu", "cb_SortItem",         "cb_LastTen",
+                           "cb_ExpandLastSelected", "cb_SongNotifications"}
             << QStringList{"cb_MinToTry", "cb_CloseToTry", "cb_AutoMinimize"} << 10;
         QTest::newRow("no notification area: the stored choice, unchangeable")
             << QStringList{} << false
-            << QStringList{"sb_ShowTryIcon", "cb_MinToTry", "cb_JednaKopiaProgramu",
-                           "cb_SortItem",    "cb_LastTen",  "cb_ExpandLastSelected"}
+            << QStringList{"sb_ShowTryIcon",      "cb_MinToTry", "cb_JednaKopiaProgramu",
+                           "cb_SortItem",         "cb_LastTen",  "cb_ExpandLastSelected",
+                           "cb_SongNotifications"}
             << QStringList{"sb_ShowTryIcon", "cb_MinToTry", "cb_CloseToTry", "cb_AutoMinimize"}
             << 10;
     }
@@ -236,8 +242,8 @@ private slots:
             for (QCheckBox* box : {d.cb_MinToTry, d.cb_CloseToTry, d.cb_AutoMinimize, d.cb_AutoPlay,
                                    d.cb_SortGroups, d.cb_ExpandGroup})
                 box->setChecked(true);
-            for (QCheckBox* box :
-                 {d.cb_JednaKopiaProgramu, d.cb_SortItem, d.cb_LastTen, d.cb_ExpandLastSelected})
+            for (QCheckBox* box : {d.cb_JednaKopiaProgramu, d.cb_SortItem, d.cb_LastTen,
+                                   d.cb_ExpandLastSelected, d.cb_SongNotifications})
                 box->setChecked(false);
             d.sb_ShowTryIcon->setChecked(showTray);
             d.se_SelectedCounter->setValue(3);
@@ -260,7 +266,8 @@ private slots:
         for (const char* on : {"MinimizeToTry", "CloseToTry", "AutoMinimize", "AutoPlay",
                                "SortGroups", "ExpandGroup"})
             QVERIFY2(readBool(QString::fromLatin1(on)), on);
-        for (const char* off : {"SortItem", "ShowLastSelected", "ExpandLastSelectedGroup"})
+        for (const char* off :
+             {"SortItem", "ShowLastSelected", "ExpandLastSelectedGroup", "SongNotifications"})
             QVERIFY2(!readBool(QString::fromLatin1(off)), off);
         QCOMPARE(readInt(QStringLiteral("RunOnlyOnece")), 100);
         QCOMPARE(readInt(QStringLiteral("LastSelectedCount")), 3);

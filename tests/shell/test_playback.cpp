@@ -267,7 +267,7 @@ private slots:
             QRegularExpression(QStringLiteral("\\n\\(Kod błędu: \\d+\\)$")).match(text).hasMatch(),
             qPrintable(text));
         QCOMPARE(w.form().Band().Text(),
-                 QStringLiteral("Brak połączenia z serwere, nie odtwarzam ..."));
+                 QStringLiteral("Brak połączenia z serwerem, nie odtwarzam ..."));
         QVERIFY(!w.form().ui().tb_Play->isChecked());
     }
 
@@ -303,7 +303,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w.codes().contains(INFO_CONNECT_FAILED), 20000);
         QVERIFY(!w.form().ui().tb_Play->isChecked());
         QCOMPARE(w.form().Band().Text(),
-                 QStringLiteral("Brak połączenia z serwere, nie odtwarzam ..."));
+                 QStringLiteral("Brak połączenia z serwerem, nie odtwarzam ..."));
         QCOMPARE(w.f.boxes.boxes.size(), 1);
         QVERIFY2(w.f.boxes.boxes[0].text.endsWith(
                      QStringLiteral("(Kod błędu: %1)").arg(int(audio::AudioError::HttpStatus))),

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QSlider>
 #include <QTest>
 #include <QToolButton>
 
@@ -315,6 +316,46 @@ private slots:
         QCOMPARE(w.f.boxes.boxes.last().text,
                  QStringLiteral("Nie jesteś podłączony do Internetu !!!"));
         QCOMPARE(w.form().Stacje().RecentStations().first()->Name(), QStringLiteral("Radio Łódź"));
+    }
+
+    // The keyboard alone opens and closes a group row, and reaches its stations.
+    void keysOpenAndCloseAGroup_data() {
+        QTest::addColumn<int>("openKey");
+        QTest::addColumn<int>("closeKey");
+        QTest::newRow("arrows") << int(Qt::Key_Right) << int(Qt::Key_Left);
+        QTest::newRow("plus and minus") << int(Qt::Key_Plus) << int(Qt::Key_Minus);
+        QTest::newRow("Enter twice") << int(Qt::Key_Return) << int(Qt::Key_Return);
+    }
+    void keysOpenAndCloseAGroup() {
+        QFETCH(int, openKey);
+        QFETCH(int, closeKey);
+        ListWindow w({{QStringLiteral("ExpandLastSelectedGroup"), 0}});
+        const int closed = w.view()->topLevelItemCount();
+        w.select(QStringLiteral("beta"));
+        w.view()->setFocus();
+        QTest::keyClick(w.view(), Qt::Key(openKey));
+        QVERIFY(w.view()->topLevelItemCount() > closed);
+        QCOMPARE(w.view()->currentItem()->text(0), QStringLiteral("beta"));
+        QTest::keyClick(w.view(), Qt::Key_Down);
+        QVERIFY(w.form().CurrentStation());
+        QCOMPARE(w.form().CurrentStation()->Group(), QStringLiteral("beta"));
+        w.select(QStringLiteral("beta"));
+        QTest::keyClick(w.view(), Qt::Key(closeKey));
+        QCOMPARE(w.view()->topLevelItemCount(), closed);
+        QVERIFY(w.f.boxes.boxes.isEmpty());
+    }
+
+    // With a group row chosen, the volume slider's arrows stay the slider's.
+    void theVolumeSliderKeepsItsArrows() {
+        ListWindow w({{QStringLiteral("ExpandLastSelectedGroup"), 0}});
+        const int closed = w.view()->topLevelItemCount();
+        w.select(QStringLiteral("beta"));
+        QSlider* volume = w.form().ui().sb_Glos;
+        volume->setValue(50);
+        volume->setFocus();
+        QTest::keyClick(volume, Qt::Key_Right);
+        QVERIFY(volume->value() > 50);
+        QCOMPARE(w.view()->topLevelItemCount(), closed);
     }
 
     void keysOfTheList_data() {

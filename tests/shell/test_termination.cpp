@@ -1,5 +1,6 @@
 // The real program ended by SIGTERM or SIGHUP in each state it can be in: a message box open
-// while it starts (before its event loop runs), running, and a box opened while it closes.
+// while it starts (before its event loop runs), waiting for a sound device, running, and a box
+// opened while it closes.
 // The sound goes to SDL's own dummy device, or to a file in a missing folder where the test
 // wants no sound device.
 #include "TestEnvironment.h"
@@ -30,7 +31,8 @@ QString program() {
 const QByteArray kList = "<list><group description=\"G\"><station def_url=\"http://127.0.0.1:9/\" "
                          "name=\"A\"><url>http://127.0.0.1:9/</url></station></group></list>";
 
-enum class State { FirstRunBox, NoSoundDeviceBox, FirstShowingBox, Running, BoxWhileClosing };
+// WaitingForSound: no sound device yet; the window is up and looks for one in the background.
+enum class State { FirstRunBox, WaitingForSound, FirstShowingBox, Running, BoxWhileClosing };
 
 class Program {
 public:
@@ -128,7 +130,8 @@ private slots:
         QTest::addColumn<int>("signal");
         for (const auto& [name, number] : {std::pair{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}}) {
             QTest::addRow("first run's warning box, %s", name) << State::FirstRunBox << number;
-            QTest::addRow("no sound device box, %s", name) << State::NoSoundDeviceBox << number;
+            QTest::addRow("waiting for a sound device, %s", name)
+                << State::WaitingForSound << number;
             QTest::addRow("first showing's error box, sound open, %s", name)
                 << State::FirstShowingBox << number;
             QTest::addRow("running, %s", name) << State::Running << number;
@@ -152,13 +155,14 @@ private slots:
         if (state == State::FirstShowingBox)
             QVERIFY(breakTheSettingsStore());
 
-        Program copy(env, {list}, state != State::NoSoundDeviceBox);
+        Program copy(env, {list}, state != State::WaitingForSound);
         switch (state) {
         case State::FirstRunBox:
             QVERIFY2(copy.waitForBox("UWAGA !!!"), copy.log().constData());
             break;
-        case State::NoSoundDeviceBox:
-            QVERIFY2(copy.waitForBox("Kalvena"), copy.log().constData());
+        case State::WaitingForSound:
+            QVERIFY2(copy.waitForEventLoop(), copy.log().constData());
+            QVERIFY2(!copy.log().contains("kalvena: box"), copy.log().constData());
             break;
         case State::FirstShowingBox:
             QVERIFY2(copy.waitForBox("BŁĄD !!!"), copy.log().constData());
@@ -174,8 +178,9 @@ private slots:
 
         QVERIFY2(copy.signal(signal), copy.log().constData());
         QVERIFY2(copy.waitForEnd(), "still running 10 s after the signal");
-        if (state == State::Running) {
-            // Closed in order: the settings were written on the way out.
+        if (state == State::Running || state == State::WaitingForSound) {
+            // Closed in order (the wait for a device holds nothing up): the settings were
+            // written on the way out.
             QCOMPARE(copy.process().exitStatus(), QProcess::NormalExit);
             QCOMPARE(copy.process().exitCode(), 0);
             QVERIFY(QFile::exists(env.registryFile()));

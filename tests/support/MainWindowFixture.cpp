@@ -38,11 +38,12 @@ Tf_MainForm& MainWindowFixture::create(const Options& options) {
         return true;
     };
     // Sound goes to an ideal device that plays nowhere.
-    const bool fail = options.noAudioDevice;
+    outputPresent->store(!options.noAudioDevice);
+    deps.outputWaitLimit = options.outputWaitLimit;
     if (!options.realOutput) {
-        deps.makeSink = [fail] {
+        deps.makeSink = [present = outputPresent] {
             audio::NullSinkOptions sink;
-            sink.failOpen = fail;
+            sink.failOpen = !present->load();
             return std::make_unique<audio::NullSink>(sink);
         };
     }

@@ -9,6 +9,8 @@
 
 #include <QList>
 #include <QUrl>
+#include <atomic>
+#include <chrono>
 #include <memory>
 
 namespace kalvena::test {
@@ -21,8 +23,9 @@ public:
         bool online = false;        // else only loopback addresses count as reachable
         bool installed = true;      // else this start is the program's first
         bool firstShowLater = true; // keep the first showing's work for show()
-        bool noAudioDevice = false; // the output refuses to open
-        bool realOutput = false;    // the system's default device instead of a null one
+        bool noAudioDevice = false; // the output refuses to open until outputPresent is set
+        std::chrono::milliseconds outputWaitLimit{30000}; // how long a missing one is awaited
+        bool realOutput = false; // the system's default device instead of a null one
         BuildKind buildKind = BuildKind::Standalone; // whatever kind the build is
     };
 
@@ -43,6 +46,9 @@ public:
     RecordingMessageBoxes boxes;
     ScriptedFileDialogs files;
     QList<QUrl> opened;
+    // Whether the null output opens: cleared by noAudioDevice, set by a test as a sound
+    // server that comes up. Read on the window's output attempts' threads.
+    std::shared_ptr<std::atomic<bool>> outputPresent = std::make_shared<std::atomic<bool>>(true);
     std::unique_ptr<Tf_MainForm> form;
 
 private:
