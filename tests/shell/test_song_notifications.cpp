@@ -123,7 +123,9 @@ private slots:
         song(QStringLiteral("Kult - Arahja"));
         QTRY_COMPARE(service_.bubbles.size(), 1);
         QCOMPARE(service_.bubbles[0].app, QStringLiteral("Kalvena"));
-        QCOMPARE(service_.bubbles[0].summary, QStringLiteral("Radio Trójka"));
+        // The station as the list names it, as the desktop's media controls show it, not as
+        // its stream does ("Radio Trójka").
+        QCOMPARE(service_.bubbles[0].summary, QStringLiteral("Trójka"));
         QCOMPARE(service_.bubbles[0].body, QStringLiteral("Kult - Arahja"));
         QCOMPARE(service_.bubbles[0].replaces, 0u);
         QTRY_COMPARE(answered.size(), 1);
