@@ -398,9 +398,20 @@ private slots:
             QVERIFY2(next != seen, "the buffer stopped filling before it was full");
             seen = next;
         }
-        // Full and not playing: nothing changes, and the waiter returns with its old value.
-        QCOMPARE(engine().waitFilePositionChange(stream, seen, std::chrono::milliseconds(300)),
-                 seen);
+        // Full and not playing: once the decoder has filled its own buffer too (it may still
+        // take a few bytes, and the download tops up behind it), nothing changes, and the
+        // waiter returns with its old value.
+        bool quiet = false;
+        for (int i = 0; i < 30 && !quiet; ++i) {
+            const auto next =
+                engine().waitFilePositionChange(stream, seen, std::chrono::milliseconds(300));
+            quiet = next == seen;
+            seen = next;
+        }
+        QVERIFY2(quiet, "the positions never stood still");
+        QCOMPARE(engine().filePosition(stream, FilePosition::Download) -
+                     engine().filePosition(stream, FilePosition::Current),
+                 end);
         QVERIFY(engine().play(stream));
         QVERIFY(engine().waitFilePositionChange(stream, seen, std::chrono::seconds(5)) != seen);
         QVERIFY(QTest::qWaitFor(
