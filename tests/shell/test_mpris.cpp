@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "PrivateSessionBus.h"
 #include "playback/PlaybackController.h"
 #include "playback/StatusTexts.h"
 #include "presentation/TitleBand.h"
@@ -27,24 +28,16 @@ class TestMpris : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        bus_.start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                    QStringLiteral("--print-address=1")});
-        QVERIFY(bus_.waitForStarted());
-        QVERIFY(bus_.waitForReadyRead(10000));
-        const QByteArray address = bus_.readLine().trimmed();
+        const QString address = bus_.start();
         QVERIFY(!address.isEmpty());
-        address_ = QString::fromLatin1(address);
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
         client_ = std::make_unique<QDBusConnection>(
-            QDBusConnection::connectToBus(QString::fromLatin1(address), QStringLiteral("client")));
+            QDBusConnection::connectToBus(address, QStringLiteral("client")));
         QVERIFY(client_->isConnected());
     }
     void cleanupTestCase() {
         client_.reset();
         QDBusConnection::disconnectFromBus(QStringLiteral("client"));
-        bus_.kill();
-        bus_.waitForFinished();
+        bus_.stop();
     }
 
     void mediaControlsDriveTheActionsAndSeeWhatPlays() {
@@ -183,7 +176,7 @@ private:
     QString dbusSend(const QStringList& methodAndArgs) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_.address());
         p.setProcessEnvironment(env);
         QStringList args = {QStringLiteral("--session"), QStringLiteral("--print-reply"),
                             QStringLiteral("--dest=org.mpris.MediaPlayer2.kalvena"),
@@ -196,8 +189,7 @@ private:
         return QString::fromUtf8(p.readAllStandardOutput());
     }
 
-    QProcess bus_;
-    QString address_;
+    test::PrivateSessionBus bus_;
     std::unique_ptr<QDBusConnection> client_;
 };
 

@@ -3,6 +3,7 @@
 // the desktop's would. Songs arrive as a stream reports them.
 #include "LocalHttpServer.h"
 #include "MainWindowFixture.h"
+#include "PrivateSessionBus.h"
 #include "platform/DesktopNotifications.h"
 #include "playback/PlayerReport.h"
 #include "playback/PlayerReportChannel.h"
@@ -13,7 +14,6 @@
 #include "stations/TStacje.h"
 
 #include <QDBusConnection>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -59,17 +59,10 @@ class TestSongNotifications : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        bus_.start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                    QStringLiteral("--print-address=1")});
-        QVERIFY(bus_.waitForStarted());
-        QVERIFY(bus_.waitForReadyRead(10000));
-        const QByteArray address = bus_.readLine().trimmed();
-        QVERIFY(!address.isEmpty());
         // Before the program's first use of the session bus.
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
-        QDBusConnection desktop =
-            QDBusConnection::connectToBus(QString::fromLatin1(address), QStringLiteral("desktop"));
+        const QString address = bus_.start();
+        QVERIFY(!address.isEmpty());
+        QDBusConnection desktop = QDBusConnection::connectToBus(address, QStringLiteral("desktop"));
         QVERIFY(desktop.isConnected());
         QVERIFY(desktop.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &service_,
                                        QDBusConnection::ExportAllSlots));
@@ -77,8 +70,7 @@ private slots:
     }
     void cleanupTestCase() {
         QDBusConnection::disconnectFromBus(QStringLiteral("desktop"));
-        bus_.kill();
-        bus_.waitForFinished();
+        bus_.stop();
     }
 
     void init() {
@@ -188,7 +180,7 @@ private:
         QVERIFY(received.wait(5000));
     }
 
-    QProcess bus_;
+    test::PrivateSessionBus bus_;
     NotificationService service_;
     std::unique_ptr<test::LocalHttpServer> server_;
     std::unique_ptr<test::MainWindowFixture> f_;
