@@ -99,6 +99,17 @@ struct AudioEngine::Impl {
         : mixer(kChannels, [this](std::shared_ptr<Stream> stream) { onEnded(std::move(stream)); }) {
     }
 
+    // Any encoder this engine started, also after its stream was freed; Handle when none.
+    std::shared_ptr<Recorder> findEncoder(EncoderHandle handle) {
+        std::lock_guard lock(mutex);
+        const auto it = encoders.find(handle);
+        if (it == encoders.end()) {
+            setLastError(AudioError::Handle);
+            return nullptr;
+        }
+        return it->second;
+    }
+
     std::shared_ptr<Stream> find(StreamHandle handle) {
         std::lock_guard lock(mutex);
         if (!started) {
@@ -648,34 +659,18 @@ bool AudioEngine::encodeStop(StreamHandle handle) {
 }
 
 std::optional<EncoderStatus> AudioEngine::encodeStatus(EncoderHandle encoder) {
-    std::shared_ptr<Recorder> recorder;
-    {
-        std::lock_guard lock(impl_->mutex);
-        const auto it = impl_->encoders.find(encoder);
-        if (it != impl_->encoders.end())
-            recorder = it->second;
-    }
-    if (!recorder) {
-        setLastError(AudioError::Handle);
+    const std::shared_ptr<Recorder> recorder = impl_->findEncoder(encoder);
+    if (!recorder)
         return std::nullopt;
-    }
     setLastError(AudioError::Ok);
     return recorder->status();
 }
 
 std::optional<EncoderStatus> AudioEngine::encodeWait(EncoderHandle encoder,
                                                      std::chrono::milliseconds timeout) {
-    std::shared_ptr<Recorder> recorder;
-    {
-        std::lock_guard lock(impl_->mutex);
-        const auto it = impl_->encoders.find(encoder);
-        if (it != impl_->encoders.end())
-            recorder = it->second;
-    }
-    if (!recorder) {
-        setLastError(AudioError::Handle);
+    const std::shared_ptr<Recorder> recorder = impl_->findEncoder(encoder);
+    if (!recorder)
         return std::nullopt;
-    }
     recorder->waitFinished(timeout);
     setLastError(AudioError::Ok);
     return recorder->status();

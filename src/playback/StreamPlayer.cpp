@@ -2,6 +2,7 @@
 
 #include "audio/AudioEngine.h"
 #include "playback/PlayerReportChannel.h"
+#include "playback/StatusTexts.h"
 #include "playback/StreamMetadata.h"
 #include "playback/StreamText.h"
 
@@ -23,7 +24,6 @@ constexpr auto kBufferWait = std::chrono::milliseconds(250);
 // library replace a connection that keeps the sound dry.
 constexpr auto kBufferPatience = std::chrono::seconds(5);
 constexpr auto kEncoderFinishLimit = std::chrono::seconds(10);
-const QString kTooLittleData = QStringLiteral("Serwer przysyła za mało danych");
 } // namespace
 
 struct StreamPlayer::Connection {
@@ -301,7 +301,7 @@ void StreamPlayer::work(const std::shared_ptr<Connection>& c) {
             best = progress;
             grewAt = now;
         } else if (now - grewAt > kBufferPatience) {
-            send(INFO_SERVER_STATUS, 0, kTooLittleData);
+            send(INFO_SERVER_STATUS, 0, StatusTexts::kTooLittleData);
             break;
         }
         seen = engine_.waitFilePositionChange(stream, seen, kBufferWait);

@@ -57,10 +57,6 @@ void TitleBand::setSeen(bool seen) {
     startIfFree();
 }
 
-bool TitleBand::moving() const {
-    return timer_->isActive();
-}
-
 void TitleBand::LayOutBand() {
     // The strip itself gives the width: it spans the window like the list's bottom panel,
     // and unlike that panel it is laid out even while the list is hidden.

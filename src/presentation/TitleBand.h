@@ -40,7 +40,6 @@ public:
     // Nobody sees the strip of a hidden or minimised window: it stands still meanwhile and
     // goes on from where it was.
     void setSeen(bool seen);
-    bool moving() const;
 
     TPrzesuwanie& Przesuwanie() { return przesuwanie_; }
 
