@@ -298,6 +298,7 @@ private slots:
         const auto opened = openBounded(engine(), url("/icy-cp1250.mp3?metaint=4096"));
         QVERIFY(opened);
         QCOMPARE(opened->error, AudioError::Ok);
+        QVERIFY(engine().play(opened->handle)); // a title is there once its song is heard
         QVERIFY(QTest::qWaitFor(
             [&] { return engine().tags(opened->handle, TagType::Meta).has_value(); }, 5000));
         const std::string meta = *engine().tags(opened->handle, TagType::Meta);

@@ -116,8 +116,8 @@ private slots:
     }
 
     // After the drop the callback hears "Ponowne łączenie…" before each attempt and then the
-    // new status line; the new connection's ICY blocks are read from its own first byte (the
-    // title comes through whole), and its sound plays under the same handle.
+    // new status line; the new connection's ICY blocks are read from its own first byte (each
+    // connection's title is heard once, whole), and its sound plays under the same handle.
     void comesBack() {
         QFETCH(QString, then);
         QFETCH(int, attempts);
@@ -128,7 +128,7 @@ private slots:
             [&] { return engine().tags(stream, TagType::Meta) == std::optional(title(1)); }, 2000));
         const std::string back = title(attempts + 1);
         QVERIFY(QTest::qWaitFor([&] { return contains(titleLog_->texts(), back); }, 20000));
-        QVERIFY2(titleLog_->texts() == std::vector<std::string>{back},
+        QVERIFY2((titleLog_->texts() == std::vector<std::string>{title(1), back}),
                  joined(titleLog_->texts()).constData());
         // The new connection's tone (440 Hz) is heard, and keeps playing without gaps.
         QVERIFY(QTest::qWaitFor([&] { return std::abs(playingTone() - 440) <= 10; }, 10000));

@@ -4,6 +4,7 @@
 #include <QTest>
 
 using kalvena::audio::IcyDeinterleaver;
+using kalvena::audio::IcyText;
 
 namespace {
 std::string audioBlock(std::size_t size, char seed) {
@@ -31,8 +32,8 @@ private slots:
             QTest::addRow("reads of %d bytes", chunk) << chunk;
     }
 
-    // Blocks: a title, zero length, the maximum length, a title padded with zeros after its
-    // text, one whose text fills the block without any zero byte.
+    // Each text with the audio sent before it. Blocks: a title, zero length, the maximum length, a
+    // title padded with zeros after its text, one whose text fills the block without any zero byte.
     void splitsAnywhere() {
         QFETCH(int, chunk);
         const std::size_t interval = 1000;
@@ -42,43 +43,45 @@ private slots:
                                                 longest, "StreamTitle='';",
                                                 "StreamTitle='Sixteen';"};
         std::string body, expectedAudio;
-        std::vector<std::string> expectedMeta;
+        std::vector<IcyText> expectedMeta;
         for (std::size_t i = 0; i < metas.size(); ++i) {
             const std::string audio = audioBlock(interval, static_cast<char>('a' + i));
             body += audio;
             expectedAudio += audio;
             body += metaBlock(metas[i]);
             if (!metas[i].empty())
-                expectedMeta.push_back(metas[i]);
+                expectedMeta.push_back({metas[i], (i + 1) * interval});
         }
         body += audioBlock(interval / 2, 'z'); // the stream stops mid-interval
         expectedAudio += audioBlock(interval / 2, 'z');
 
         IcyDeinterleaver icy(interval);
         std::string audio;
-        std::vector<std::string> meta;
+        std::vector<IcyText> meta;
         for (std::size_t at = 0; at < body.size(); at += static_cast<std::size_t>(chunk))
             icy.feed(std::string_view(body).substr(at, static_cast<std::size_t>(chunk)), audio,
                      meta);
         QCOMPARE(audio.size(), expectedAudio.size());
         QVERIFY(audio == expectedAudio);
-        QCOMPARE(meta, expectedMeta);
+        QVERIFY(meta == expectedMeta);
     }
 
     void textEndsAtFirstZeroByte() {
         IcyDeinterleaver icy(4);
         std::string audio;
-        std::vector<std::string> meta;
+        std::vector<IcyText> meta;
         const std::string body = "abcd" + metaBlock(std::string("Title\0junk", 10), 1) + "efgh";
         icy.feed(body, audio, meta);
         QCOMPARE(audio, std::string("abcdefgh"));
-        QCOMPARE(meta, std::vector<std::string>{"Title"});
+        QCOMPARE(meta.size(), std::size_t{1});
+        QCOMPARE(meta[0].text, std::string("Title"));
+        QCOMPARE(meta[0].audioBytesBefore, std::uint64_t{4});
     }
 
     void noIntervalPassesThrough() {
         IcyDeinterleaver icy(0);
         std::string audio;
-        std::vector<std::string> meta;
+        std::vector<IcyText> meta;
         const std::string body("\x01StreamTitle='x';\0\0", 20);
         icy.feed(body, audio, meta);
         QCOMPARE(audio, body);

@@ -194,14 +194,15 @@ private slots:
         w.play(QStringLiteral("Ton"));
         QTRY_VERIFY_WITH_TIMEOUT(w.codes().contains(INFO_PLAYING), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(w.codes().contains(INFO_SONG_TITLE), 20000);
-        // In the designed order: connecting, buffering, name, bit rate, title, playing.
+        // In order: connecting, buffering, name, bit rate, playing, and the title once its
+        // song is heard.
         const QList<int> codes = w.codes();
         QCOMPARE(codes.first(), int(INFO_CONNECTING));
         QVERIFY(codes.indexOf(INFO_BUFFERING) > 0);
         QVERIFY(codes.indexOf(INFO_BUFFERING) < codes.indexOf(INFO_STATION_NAME));
         QVERIFY(codes.indexOf(INFO_STATION_NAME) < codes.indexOf(INFO_BITRATE));
-        QVERIFY(codes.indexOf(INFO_BITRATE) < codes.indexOf(INFO_SONG_TITLE));
-        QVERIFY(codes.indexOf(INFO_SONG_TITLE) < codes.indexOf(INFO_PLAYING));
+        QVERIFY(codes.indexOf(INFO_BITRATE) < codes.indexOf(INFO_PLAYING));
+        QVERIFY(codes.indexOf(INFO_PLAYING) < codes.indexOf(INFO_SONG_TITLE));
         QCOMPARE(w.form().ui().labBitrate->text(), QStringLiteral("128 kb/s"));
         QCOMPARE(w.form().ui().l_NazwaStacji->text(), QStringLiteral("Kalvena MP3"));
         // A source that has only just connected to icecast may not have set its first title

@@ -10,6 +10,11 @@ PcmRing::PcmRing(std::size_t capacityFrames, int channels)
       ring_(capacity_ * static_cast<std::size_t>(channels)) {
 }
 
+std::uint64_t PcmRing::written() const {
+    std::lock_guard lock(mutex_);
+    return written_;
+}
+
 bool PcmRing::write(const float* frames, std::size_t count, const std::atomic<bool>* cancel) {
     const auto ch = static_cast<std::size_t>(channels_);
     const auto cancelled = [cancel] {
@@ -24,6 +29,7 @@ bool PcmRing::write(const float* frames, std::size_t count, const std::atomic<bo
         const std::size_t n = std::min({count, capacity_ - size_, capacity_ - tail});
         std::memcpy(ring_.data() + tail * ch, frames, n * ch * sizeof(float));
         size_ += n;
+        written_ += n;
         frames += n * ch;
         count -= n;
     }

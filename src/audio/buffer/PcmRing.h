@@ -10,6 +10,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -32,6 +33,8 @@ public:
     bool drained() const;
     std::size_t available() const;
     std::size_t capacity() const { return capacity_; }
+    // Frames ever stored, those of a write cut short included.
+    std::uint64_t written() const;
     int channels() const { return channels_; }
 
 private:
@@ -42,6 +45,7 @@ private:
     std::vector<float> ring_;
     std::size_t head_ = 0;
     std::size_t size_ = 0;
+    std::uint64_t written_ = 0;
     bool finished_ = false;
     bool aborted_ = false;
 };

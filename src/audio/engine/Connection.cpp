@@ -11,6 +11,11 @@ constexpr std::size_t kProbeBufferBytes = 16 * 1024;
 constexpr long kFallbackBitRate = 128000;
 constexpr std::size_t kMinBufferBytes = 16 * 1024;
 constexpr std::size_t kMaxBufferBytes = 16 * 1024 * 1024;
+// A title that another follows within this much audio (hundredths of a second) is never heard:
+// the later one takes its place. So a flood of titles waits as a few of them.
+constexpr std::uint64_t kMergeBytes = 512;
+// Beyond this many (a long buffer of a fast stream), the newest takes the last one's place.
+constexpr std::size_t kMaxWaitingTexts = 256;
 } // namespace
 
 Connection::Connection(const StreamConfig& config, ConnectionEvents& events, PlayedMark& played)
@@ -212,9 +217,37 @@ void Connection::onAudioBytes(const char* data, std::size_t size) {
         events_.onAudioBytes(data, size);
 }
 
-void Connection::onMetadata(const std::string& text) {
-    if (!abort_)
+void Connection::onMetadata(const std::string& text, std::uint64_t audioByte) {
+    std::lock_guard lock(textsMutex_);
+    // A connection's first title names what it plays from its first byte: a server sends it
+    // only after a whole interval of audio.
+    if (!sawText_)
+        audioByte = 0;
+    sawText_ = true;
+    if (!texts_.empty() && (audioByte < texts_.back().audioBytesBefore + kMergeBytes ||
+                            texts_.size() >= kMaxWaitingTexts))
+        texts_.back().text = text;
+    else
+        texts_.push_back({text, audioByte});
+}
+
+void Connection::onPacket(std::int64_t byte) {
+    // Without the packet's place, what the decoder has read is the nearest there is.
+    const std::uint64_t reached =
+        byte >= 0 ? static_cast<std::uint64_t>(byte) : buffer_.snapshot().consumed;
+    for (;;) {
+        std::string text;
+        {
+            std::lock_guard lock(textsMutex_);
+            if (texts_.empty() || texts_.front().audioBytesBefore > reached)
+                return;
+            text = std::move(texts_.front().text);
+            texts_.pop_front();
+        }
+        if (abort_)
+            return;
         events_.onMetadata(text);
+    }
 }
 
 void Connection::onOggTags(std::string list, bool changed) {

@@ -9,7 +9,9 @@
 // supervisor); events go to the stream from the download and decoder threads, and stop once
 // the connection is aborted. abort() may come from any thread and ends both threads promptly;
 // join() must not run on them.
-// Locks: mutex_ is a leaf (the buffer has its own). No event is sent under it.
+// A title sent in the body waits, with its place in the bytes, until the decoder comes to that
+// place: the stream learns of it with the sound that follows it.
+// Locks: mutex_ and textsMutex_ are leaves (the buffer has its own). No event is sent under them.
 
 #include "audio/AudioTypes.h"
 #include "audio/buffer/DownloadBuffer.h"
@@ -20,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -34,6 +37,7 @@ public:
     virtual void onStatusLine(const std::string& line) = 0;
     virtual void onHeaders(const HttpResponseHeaders& headers) = 0;
     virtual void onAudioBytes(const char* data, std::size_t size) = 0;
+    // A title of the body; sent from the decoder thread when the sound after it comes next.
     virtual void onMetadata(const std::string& text) = 0;
     virtual void onOggTags(std::string list, bool changed) = 0;
     virtual void onAsfTags(std::string list, bool changed) = 0;
@@ -84,9 +88,10 @@ private:
     void onHeaders(const HttpResponseHeaders& headers) override;
     void onClassified(Classification classification) override;
     void onAudioBytes(const char* data, std::size_t size) override;
-    void onMetadata(const std::string& text) override;
+    void onMetadata(const std::string& text, std::uint64_t audioByte) override;
     void onOggTags(std::string list, bool changed) override;
     void onAsfTags(std::string list, bool changed) override;
+    void onPacket(std::int64_t byte) override;
 
     void abortQuietly();
     void downloadMain();
@@ -116,6 +121,9 @@ private:
     long long contentLength_ = -1;
     std::unique_ptr<StreamInput> input_;
     std::unique_ptr<HttpTransfer> transfer_;
+    std::mutex textsMutex_;
+    std::deque<IcyText> texts_; // titles the decoder has not come to yet
+    bool sawText_ = false;
     std::thread downloadThread_;
     std::thread decoderThread_;
 };

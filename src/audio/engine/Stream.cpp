@@ -22,8 +22,9 @@ std::int64_t nowNs() {
 } // namespace
 
 Stream::Stream(const StreamConfig& config, std::uint32_t flags, DownloadProc download,
-               TaskThread& syncThread)
+               TaskThread& syncThread, OutputLatency outputLatency)
     : config_(config), flags_(flags), download_(std::move(download)), syncThread_(syncThread),
+      outputLatency_(std::move(outputLatency)),
       pcm_(static_cast<std::size_t>(std::max(config.bufferMs, 50)) *
                static_cast<std::size_t>(config.outputRate) / 1000,
            kChannels),
@@ -298,6 +299,8 @@ void Stream::stopPlaying() {
     playing_ = false;
     stalled_ = false;
     drySinceNs_ = 0;
+    // The output drops what it holds: a change in it comes with the next sound played.
+    timeline_.requeue(readFrames_);
 }
 
 void Stream::markDry(bool dry) {
@@ -334,6 +337,11 @@ Stream::Render Stream::render(float* mix, std::size_t frames) {
     }
     scratch_.resize(frames * kChannels);
     const std::size_t got = pcm_.read(scratch_.data(), frames);
+    if (timeline_.handOut(readFrames_, got, outputFrames_) && !heardCheckQueued_.exchange(true))
+        scheduleHeardCheck({}); // only posts: the mixer's lock is held
+    readFrames_ += got;
+    if (got > 0) // a block of silence alone may be held back by the output, never played
+        outputFrames_ += frames;
     recent_.pushStereo(scratch_.data(), got, frames - got);
     ramp_.apply(scratch_.data(), got, kChannels, std::clamp(volume_.load(), 0.0f, 1.0f));
     for (std::size_t i = 0; i < got * kChannels; ++i)
@@ -412,26 +420,73 @@ void Stream::onAudioBytes(const char* data, std::size_t size) {
 }
 
 void Stream::onMetadata(const std::string& text) {
-    if (tags_.replace(TagType::Meta, text))
-        fireSync(SyncType::Meta, TagType::Meta, text);
+    timeline_.place(pcm_.written(), {TagTimeline::Kind::Meta, text});
 }
 
 void Stream::onOggTags(std::string list, bool changed) {
-    tags_.set(TagType::Ogg, list);
     if (changed)
-        fireSync(SyncType::OggChange, TagType::Ogg, std::move(list));
+        timeline_.place(pcm_.written(), {TagTimeline::Kind::Ogg, std::move(list)});
+    else
+        tags_.set(TagType::Ogg, std::move(list)); // the header's tags, shown from the start
 }
 
 void Stream::onAsfTags(std::string list, bool changed) {
-    tags_.set(TagType::Wma, list);
-    if (changed) {
+    if (changed)
+        timeline_.place(pcm_.written(), {TagTimeline::Kind::Asf, std::move(list)});
+    else
+        tags_.set(TagType::Wma, std::move(list));
+}
+
+void Stream::apply(TagTimeline::Change change) {
+    switch (change.kind) {
+    case TagTimeline::Kind::Meta:
+        if (tags_.replace(TagType::Meta, change.value))
+            fireSync(SyncType::Meta, TagType::Meta, std::move(change.value));
+        break;
+    case TagTimeline::Kind::Ogg:
+        tags_.set(TagType::Ogg, change.value);
+        fireSync(SyncType::OggChange, TagType::Ogg, std::move(change.value));
+        break;
+    case TagTimeline::Kind::Asf: {
+        tags_.set(TagType::Wma, change.value);
         // FFmpeg reports a mid-stream ASF tag change as new header tags: both kinds fire.
-        const auto title = list.find("title=");
-        tags_.set(TagType::WmaMeta,
-                  title == std::string::npos ? std::string() : std::string(list.c_str() + title));
+        const auto title = change.value.find("title=");
+        tags_.set(TagType::WmaMeta, title == std::string::npos
+                                        ? std::string()
+                                        : std::string(change.value.c_str() + title));
         fireSync(SyncType::WmaChange);
         fireSync(SyncType::WmaMeta);
+        break;
     }
+    }
+}
+
+void Stream::scheduleHeardCheck(std::chrono::steady_clock::duration delay) {
+    std::weak_ptr<Stream> weak = weak_from_this();
+    auto check = [weak] {
+        if (const auto self = weak.lock())
+            self->applyHeard();
+    };
+    const bool posted = delay.count() > 0 ? syncThread_.postAfter(delay, std::move(check))
+                                          : syncThread_.post(std::move(check));
+    if (!posted)
+        heardCheckQueued_ = false;
+}
+
+void Stream::applyHeard() {
+    heardCheckQueued_ = false;
+    if (stop_)
+        return;
+    const auto latency = outputLatency_ ? outputLatency_() : std::chrono::microseconds{};
+    const auto rate = static_cast<std::uint64_t>(config_.outputRate);
+    const auto unheard =
+        static_cast<std::uint64_t>(std::max<std::int64_t>(latency.count(), 0)) * rate / 1000000;
+    const std::uint64_t output = outputFrames_;
+    for (auto& change : timeline_.heard(output, unheard))
+        apply(std::move(change));
+    const auto next = timeline_.framesToNext(output, unheard);
+    if (next && !heardCheckQueued_.exchange(true))
+        scheduleHeardCheck(std::chrono::microseconds(*next * 1000000 / rate));
 }
 
 bool Stream::onSound(const float* frames, std::size_t count, const std::atomic<bool>& cancel) {

@@ -4,7 +4,9 @@
 // it plays from ends, fails or stalls, the stream's supervisor reconnects to the address it was
 // opened with (a playlist read again) while the output waits, and the sound resumes. A stall is
 // judged by the sound: a connection whose bytes keep the output dry for the stall time (a
-// server trickling a byte at a time) is replaced like one that went silent.
+// server trickling a byte at a time) is replaced like one that went silent. A change of song
+// tags (a title, a new link's tags) takes effect, syncs included, when the sound it came with is
+// heard, not when it arrives: the output's latency tells when that is.
 //
 // Ownership: shared. The engine's handle table, the mixer (while playing), the reaper (while
 // joining) and queued sync tasks hold references; the stream's own threads (its connections'
@@ -14,7 +16,8 @@
 // Waits: the supervisor waits for the current connection to end, then between attempts; close()
 // wakes it and aborts every connection, recorder and wait at once.
 // Locks: mutex_ (connections, supervisor) and recordersMutex_ are taken one at a time, before
-// the leaf locks of the buffers, stores, recorders and pendingMutex_ (syncs not yet run). render()
+// the leaf locks of the buffers, stores, recorders, the tag timeline and pendingMutex_ (syncs
+// not yet run). The output's latency is asked on the sync thread, under none of them. render()
 // runs under the mixer's lock, which is taken before any of these. No callback runs under a lock:
 // syncs go to the sync thread, the download callback runs on a connection's download thread (status
 // texts of reconnection on the supervisor) through the callback gate.
@@ -28,12 +31,14 @@
 #include "audio/engine/StreamConfig.h"
 #include "audio/engine/SyncTable.h"
 #include "audio/engine/TagStore.h"
+#include "audio/engine/TagTimeline.h"
 #include "audio/engine/TaskThread.h"
 #include "audio/engine/VolumeRamp.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -46,8 +51,11 @@ namespace kalvena::audio {
 
 class Stream final : public std::enable_shared_from_this<Stream>, private ConnectionEvents {
 public:
+    // How long a frame the output takes now stays unheard; never called under a lock.
+    using OutputLatency = std::function<std::chrono::microseconds()>;
+
     Stream(const StreamConfig& config, std::uint32_t flags, DownloadProc download,
-           TaskThread& syncThread);
+           TaskThread& syncThread, OutputLatency outputLatency = {});
     ~Stream() override;
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
@@ -130,6 +138,11 @@ private:
     void joinDropped();
     std::shared_ptr<Connection> current() const;
     bool prebuffered() const;
+    // Takes effect now: the tags and their syncs.
+    void apply(TagTimeline::Change change);
+    // On the sync thread: applies the changes heard by now and looks again when the next is due.
+    void applyHeard();
+    void scheduleHeardCheck(std::chrono::steady_clock::duration delay);
     // On the output thread: whether the output got all the sound it wanted.
     void markDry(bool dry);
 
@@ -137,11 +150,18 @@ private:
     const std::uint32_t flags_;
     const DownloadProc download_;
     TaskThread& syncThread_;
+    const OutputLatency outputLatency_;
     std::atomic<StreamHandle> handle_{0};
 
     PcmRing pcm_;
     RecentSamples recent_;
     TagStore tags_;
+    TagTimeline timeline_;
+    std::atomic<bool> heardCheckQueued_{false};
+    // Frames the output took, and the frames of the output's blocks the stream played in (its
+    // own, and silence where it had too few).
+    std::uint64_t readFrames_ = 0; // under the mixer's lock
+    std::atomic<std::uint64_t> outputFrames_{0};
     SyncTable syncs_;
     CallbackGate gate_;
     std::atomic<bool> stop_{false};

@@ -44,7 +44,7 @@ bool StreamInput::onBody(const char* data, std::size_t size) {
     metadata_.clear();
     icy_->feed(std::string_view(data, size), audio_, metadata_);
     for (const auto& text : metadata_)
-        events_.onMetadata(text);
+        events_.onMetadata(text.text, text.audioBytesBefore);
     switch (state_) {
     case State::Sniffing:
         pending_ += audio_;

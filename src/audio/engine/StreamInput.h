@@ -35,7 +35,8 @@ public:
     virtual void onHeaders(const HttpResponseHeaders& headers) = 0;
     virtual void onClassified(Classification classification) = 0;
     virtual void onAudioBytes(const char* data, std::size_t size) = 0;
-    virtual void onMetadata(const std::string& text) = 0;
+    // audioByte: how many audio bytes of the body came before the text.
+    virtual void onMetadata(const std::string& text, std::uint64_t audioByte) = 0;
 };
 
 class StreamInput final : public TransferListener {
@@ -66,7 +67,7 @@ private:
     State state_ = State::Headers;
     std::string pending_; // sniffed bytes, or the playlist's text
     std::string audio_;
-    std::vector<std::string> metadata_;
+    std::vector<IcyText> metadata_;
 };
 
 } // namespace kalvena::audio

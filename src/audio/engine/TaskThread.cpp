@@ -25,6 +25,15 @@ bool TaskThread::post(std::function<void()> task) {
     return true;
 }
 
+bool TaskThread::postAfter(std::chrono::steady_clock::duration delay, std::function<void()> task) {
+    std::lock_guard lock(mutex_);
+    if (!running_ || stopping_)
+        return false;
+    later_.emplace(std::chrono::steady_clock::now() + delay, std::move(task));
+    wake_.notify_one();
+    return true;
+}
+
 void TaskThread::stop() {
     std::thread thread;
     {
@@ -39,6 +48,7 @@ void TaskThread::stop() {
     std::lock_guard lock(mutex_);
     running_ = false;
     id_ = {};
+    later_.clear();
 }
 
 bool TaskThread::isCurrent() const {
@@ -49,9 +59,24 @@ bool TaskThread::isCurrent() const {
 void TaskThread::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] { return stopping_ || !tasks_.empty(); });
-        if (tasks_.empty())
-            return;
+        if (later_.empty()) {
+            wake_.wait(lock, [&] { return stopping_ || !tasks_.empty() || !later_.empty(); });
+        } else {
+            // Woken early by anything new, including a task for an earlier time.
+            const auto next = later_.begin()->first;
+            wake_.wait_until(lock, next, [&] {
+                return stopping_ || !tasks_.empty() || later_.begin()->first < next;
+            });
+        }
+        if (!later_.empty() && later_.begin()->first <= std::chrono::steady_clock::now()) {
+            tasks_.push_back(std::move(later_.begin()->second));
+            later_.erase(later_.begin());
+        }
+        if (tasks_.empty()) {
+            if (stopping_)
+                return;
+            continue;
+        }
         auto task = std::move(tasks_.front());
         tasks_.pop_front();
         lock.unlock();

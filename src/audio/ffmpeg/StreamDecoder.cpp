@@ -383,6 +383,7 @@ StreamDecoder::End StreamDecoder::run() {
         if (index == songTagStream_ && index != streamIndex_)
             reportSongTag(*packet);
         if (index == streamIndex_ && !playedBefore(*packet)) {
+            listener_.onPacket(packet->pos);
             ok = decodePacket(packet.get());
             markPlayed(*packet);
         }

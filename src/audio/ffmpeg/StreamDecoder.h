@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ public:
     // Tag lists as zero-terminated texts ended by an empty one.
     virtual void onOggTags(std::string list, bool changed) = 0;
     virtual void onAsfTags(std::string list, bool changed) = 0;
+    // A packet of the track played is about to be decoded; `byte` is where it starts in what
+    // the reader delivered (-1: not known).
+    virtual void onPacket(std::int64_t byte) { (void)byte; }
 };
 
 class StreamDecoder {

@@ -9,9 +9,10 @@ IcyDeinterleaver::IcyDeinterleaver(std::size_t metaInterval)
 }
 
 void IcyDeinterleaver::feed(std::string_view chunk, std::string& audio,
-                            std::vector<std::string>& metadata) {
+                            std::vector<IcyText>& metadata) {
     if (interval_ == 0) {
         audio.append(chunk);
+        audioBytes_ += chunk.size();
         return;
     }
     while (!chunk.empty()) {
@@ -21,6 +22,7 @@ void IcyDeinterleaver::feed(std::string_view chunk, std::string& audio,
             audio.append(chunk.substr(0, n));
             chunk.remove_prefix(n);
             remaining_ -= n;
+            audioBytes_ += n;
             if (remaining_ == 0)
                 state_ = State::Length;
             break;
@@ -42,7 +44,7 @@ void IcyDeinterleaver::feed(std::string_view chunk, std::string& audio,
             chunk.remove_prefix(n);
             remaining_ -= n;
             if (remaining_ == 0) {
-                metadata.push_back(text_.substr(0, text_.find('\0')));
+                metadata.push_back({text_.substr(0, text_.find('\0')), audioBytes_});
                 state_ = State::Audio;
                 remaining_ = interval_;
             }
