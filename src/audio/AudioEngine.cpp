@@ -412,7 +412,8 @@ StreamHandle AudioEngine::createUrl(const std::string& url, std::uint32_t flags,
         return 0;
     }
     Impl& impl = *impl_;
-    auto stream = std::make_shared<Stream>(config, flags | StreamBlock, download, impl.syncThread);
+    auto stream = std::make_shared<Stream>(config, flags | StreamBlock, download, impl.syncThread,
+                                           [&impl] { return impl.output.latency(); });
     {
         // Registered first, so that freeing the engine aborts the open.
         std::lock_guard lock(impl.mutex);

@@ -327,9 +327,14 @@ std::chrono::microseconds PulseSink::latency() const {
     LoopLock lock(loop_);
     pa_usec_t usec = 0;
     int negative = 0;
-    if (!ready_ || gone_ || pa_stream_get_latency(stream_, &usec, &negative) < 0 || negative)
+    if (!ready_ || gone_)
         return {};
-    return std::chrono::microseconds(static_cast<std::int64_t>(usec));
+    if (pa_stream_get_latency(stream_, &usec, &negative) < 0) {
+        // No timing from the server yet (just after the start): it holds what it asked for.
+        return longestPull_;
+    }
+    return negative ? std::chrono::microseconds{}
+                    : std::chrono::microseconds(static_cast<std::int64_t>(usec));
 }
 
 } // namespace kalvena::audio
