@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Kalvena, installed, against mpv, ffplay and goodvibes on the same loopback MP3 stream,
+"""Kalvena, installed, against mpv, ffplay, goodvibes and mpg123 on the same loopback MP3 stream,
 side by side in one run: first sound, CPU while playing, peak memory and time to the window
 shown; then Kalvena opening a 10 000-station list from the command line. Prints Markdown
 tables for the README.
@@ -22,7 +22,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import playerbench as pb  # noqa: E402
 
-OTHERS = ["mpv", "ffmpeg", "goodvibes"]
+OTHERS = ["mpv", "ffmpeg", "goodvibes", "mpg123"]
 KEY = r"HKEY_CURRENT_USER\Software\Velmoor\Kalvena"
 LIST_STATIONS = 10000
 LIST_CAPTION = f"Velmoor Kalvena [lista - {LIST_STATIONS} stacji]"
@@ -209,6 +209,12 @@ def goals(summary):
         ratio = me[key] / value
         rows.append(f"| {title} | {ratio:.2f}× ({who}) | ≤ {limit:g}× | "
                     f"{'met' if ratio <= limit else 'not met'} |")
+    # goodvibes draws nothing live: the animated window is to cost the machine no more.
+    gv = others.get("goodvibes", {}).get("cpu_whole")
+    if me.get("cpu_whole") is not None and gv:
+        ratio = me["cpu_whole"] / gv
+        rows.append(f"| whole-system CPU no more than goodvibes' | {ratio:.2f}× (goodvibes) | "
+                    f"≤ 1× | {'met' if ratio <= 1 else 'not met'} |")
     return "\n".join(["| goal | Kalvena against | limit | |", "|---|---:|---:|---|", *rows])
 
 
@@ -235,7 +241,8 @@ def main():
         players = [kalvena_player(program),
                    pb.Player("mpv", ["mpv", "--no-video", "{url}"]),
                    pb.Player("ffplay", ["ffplay", "-nodisp", "{url}"]),
-                   goodvibes_player()]
+                   goodvibes_player(),
+                   pb.Player("mpg123", ["mpg123", "-q", "-o", "pulse", "{url}"])]
         if args.spectrum_hidden_too:
             players.insert(1, kalvena_player(program, spectrum=False))
         if args.only:

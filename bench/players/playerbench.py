@@ -406,6 +406,8 @@ class Bench:
                 result[key] = (cpu_seconds(tree(pid)) - servers[key]) / span * 60
             steady.stop()
             result["cpu_per_min"] = used / span * 60
+            # What playing costs the machine: the player and the servers working for it.
+            result["cpu_whole"] = result["cpu_per_min"] + sum(result[k] for k in self.servers)
             result["audible"] = steady.audible_share()
             result["peak_rss_mb"] = rss.stop() / 1024
             result["load_end"] = load_average()
@@ -443,6 +445,8 @@ def run(bench, players, reps, seconds, warmup=True, log=print):
 METRICS = [  # key, column title, format, compared with the other players
     ("first_sound", "launch → first sound", lambda v: f"{v * 1000:.0f} ms", True),
     ("cpu_per_min", "CPU s per minute", lambda v: f"{v:.2f} s", True),
+    ("cpu_whole", "whole system CPU s per minute (player + servers)", lambda v: f"{v:.2f} s",
+     True),
     ("peak_rss_mb", "peak RSS", lambda v: f"{v:.0f} MB", True),
     ("window", "launch → window shown", lambda v: f"{v * 1000:.0f} ms", True),
     ("cpu_x_server", "X server CPU s per minute", lambda v: f"{v:.2f} s", False),
