@@ -593,18 +593,29 @@ bool AudioEngine::spectrum(StreamHandle handle, std::span<float, kSpectrumBins> 
 }
 
 EncoderHandle AudioEngine::encodeStart(StreamHandle stream, const std::string& mp3Path,
-                                       std::uint32_t flags, const Mp3Tags& tags) {
+                                       std::uint32_t flags, const Mp3Tags& tags,
+                                       SongFiles songFiles) {
     std::string executable;
     {
         std::lock_guard lock(impl_->mutex);
         executable = impl_->config.encoderPath;
     }
+    Recorder::NextEncoder next;
+    if (songFiles) {
+        next = [songFiles = std::move(songFiles),
+                executable](TagType type, const std::string& text) -> std::unique_ptr<Encoder> {
+            auto file = songFiles(type, text);
+            if (!file)
+                return nullptr;
+            return std::make_unique<LameEncoder>(file->path, executable, file->tags);
+        };
+    }
     return encodeStart(stream, std::make_unique<LameEncoder>(mp3Path, std::move(executable), tags),
-                       flags);
+                       flags, std::move(next));
 }
 
 EncoderHandle AudioEngine::encodeStart(StreamHandle handle, std::unique_ptr<Encoder> encoder,
-                                       std::uint32_t flags) {
+                                       std::uint32_t flags, Recorder::NextEncoder next) {
     if ((flags & ~std::uint32_t{EncodeAutoFree}) != 0 || !encoder) {
         setLastError(AudioError::Param);
         return 0;
@@ -613,9 +624,9 @@ EncoderHandle AudioEngine::encodeStart(StreamHandle handle, std::unique_ptr<Enco
     if (!stream)
         return 0;
     const int rate = stream->config().outputRate;
-    auto recorder =
-        std::make_shared<Recorder>(std::move(encoder), PcmFormat{rate, kChannels},
-                                   static_cast<std::size_t>(rate) * kEncoderQueueSeconds);
+    auto recorder = std::make_shared<Recorder>(
+        std::move(encoder), PcmFormat{rate, kChannels},
+        static_cast<std::size_t>(rate) * kEncoderQueueSeconds, std::move(next));
     if (const AudioError error = recorder->start(); error != AudioError::Ok) {
         setLastError(error);
         return 0;

@@ -33,6 +33,7 @@
 #include "audio/AudioTypes.h"
 #include "audio/encode/Encoder.h"
 #include "audio/encode/Mp3Tags.h"
+#include "audio/encode/Recorder.h"
 #include "audio/output/AudioSink.h"
 
 #include <chrono>
@@ -127,12 +128,19 @@ public:
     // File when it cannot be, Encoder when there is no encoder to run. The encoder ends with
     // its stream: freeing the stream closes its input and lets it complete the file in the
     // background (free() waits for that). Flags: EncodeFlag values. Returns 0 on failure.
-    // `tags` go into the file's ID3v2 tag.
+    // `tags` go into the file's ID3v2 tag. With `songFiles`, the recording is split by song: at
+    // the sample where a song's tags change in the stream (an ICY title, a new Ogg link's
+    // comments, HLS timed ID3, an ASF tag change), the file ends and the next one begins, with
+    // the path and tags songFiles gives for the new tags (none: the song goes on in the same
+    // file). songFiles runs on the recording's own thread.
     EncoderHandle encodeStart(StreamHandle stream, const std::string& mp3Path,
-                              std::uint32_t flags = EncodeAutoFree, const Mp3Tags& tags = {});
-    // The same with any encoder (started on the calling thread).
+                              std::uint32_t flags = EncodeAutoFree, const Mp3Tags& tags = {},
+                              SongFiles songFiles = {});
+    // The same with any encoder (started on the calling thread), and for a split recording
+    // the encoder of each next song.
     EncoderHandle encodeStart(StreamHandle stream, std::unique_ptr<Encoder> encoder,
-                              std::uint32_t flags = EncodeAutoFree);
+                              std::uint32_t flags = EncodeAutoFree,
+                              Recorder::NextEncoder next = {});
     // Ends every encoder of the stream: closes its input and waits until its file is complete,
     // at most 10 s (Timeout; it then completes in the background). NotAvailable when the
     // stream has no encoder; Encoder when one failed.

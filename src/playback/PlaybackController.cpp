@@ -4,7 +4,9 @@
 #include "playback/PlayerReportChannel.h"
 #include "playback/RecordingTags.h"
 #include "playback/StatusTexts.h"
+#include "playback/StreamMetadata.h"
 #include "playback/StreamPlayer.h"
+#include "playback/StreamText.h"
 #include "playback/TDaneDoOdtwarzania.h"
 #include "settings/TOpcje.h"
 
@@ -232,10 +234,25 @@ PlaybackController::RecordingOutcome PlaybackController::startRecording() {
     // A fresh account may have no documents folder yet; it is made rather than refused.
     QDir().mkpath(settings_.SaveFolder());
     recordingFile_ = RecordingFile::startingAt(settings_.SaveFolder());
+    const QDate today = QDate::currentDate();
     RecordingOutcome outcome;
     outcome.path = recordingFile_.path();
-    if (!player_->startRecording(outcome.path,
-                                 recordingTags(stationLabel(), title_, QDate::currentDate()))) {
+    audio::SongFiles next;
+    songFiles_.reset();
+    if (settings_.SplitRecordingBySong()) {
+        auto files =
+            std::make_shared<SongRecordingFiles>(settings_.SaveFolder(), stationLabel(), today);
+        // The song heard now names the first file; without a title, the usual name.
+        if (files->fileFor(title_))
+            outcome.path = files->lastPath();
+        next = [files](audio::TagType type, const std::string& tags) {
+            return files->fileFor(StreamText::clean(StreamMetadata::songTitle(type, tags)));
+        };
+        songFiles_ = std::move(files);
+    }
+    if (!player_->startRecording(outcome.path, recordingTags(stationLabel(), title_, today),
+                                 std::move(next))) {
+        songFiles_.reset();
         outcome.kind = RecordingOutcome::Kind::CouldNotStart;
         outcome.errorCode = int(audio::AudioEngine::errorCode());
         return outcome;
@@ -252,8 +269,10 @@ PlaybackController::RecordingOutcome PlaybackController::stopRecording() {
         emit recordingChanged(false);
     // A stream already replaced by the next station has completed the file by itself.
     const auto status = player_->stopRecording();
+    const auto split = std::exchange(songFiles_, nullptr);
     RecordingOutcome outcome;
-    outcome.path = recordingFile_.path();
+    outcome.path =
+        split && !split->lastPath().isEmpty() ? split->lastPath() : recordingFile_.path();
     if (!wasRecording)
         return outcome;
     if (status && !status->active && status->result != audio::AudioError::Ok) {
@@ -261,6 +280,9 @@ PlaybackController::RecordingOutcome PlaybackController::stopRecording() {
         outcome.errorCode = int(status->result);
     } else if (QFileInfo::exists(outcome.path)) {
         outcome.kind = RecordingOutcome::Kind::Saved;
+        // Songs went into files of their own: their folder is where the recording is.
+        if (split)
+            outcome.path = QFileInfo(outcome.path).absolutePath();
     }
     return outcome;
 }

@@ -10,6 +10,7 @@
 #include "audio/AudioTypes.h"
 #include "playback/PlayerReport.h"
 #include "playback/RecordingFile.h"
+#include "playback/SongRecordingFiles.h"
 #include "stations/TStacja.h"
 
 #include <QObject>
@@ -87,7 +88,8 @@ public:
 
     bool recording() const { return recording_; }
     const RecordingFile& recordingFile() const { return recordingFile_; }
-    // Into the recordings folder (made when missing), under a name nobody has taken.
+    // Into the recordings folder (made when missing), under a name nobody has taken; split
+    // by song when the settings say so, each song's file named after its title.
     RecordingOutcome startRecording();
     // Ends the recording and waits (bounded) until its file is complete.
     RecordingOutcome stopRecording();
@@ -137,6 +139,7 @@ private:
     double rememberedVolume_ = 0;
     bool recording_ = false;
     RecordingFile recordingFile_;
+    std::shared_ptr<SongRecordingFiles> songFiles_; // while a recording is split by song
 };
 
 } // namespace kalvena

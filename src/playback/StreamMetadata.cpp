@@ -55,6 +55,23 @@ QStringList StreamMetadata::splitList(const std::string& list) {
     return out;
 }
 
+QString StreamMetadata::songTitle(TagType type, const std::string& tags) {
+    switch (type) {
+    case TagType::Meta:
+        return StreamText::streamTitle(StreamText::decode(tags)).value_or(QString());
+    case TagType::Ogg:
+        return oggTitle(splitList(tags));
+    case TagType::Wma:
+        for (const QString& entry : splitList(tags)) {
+            if (auto title = valueOf(entry, QStringLiteral("title=")))
+                return StreamText::decodeHtmlEntities(*title);
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
 void StreamMetadata::report(int code, const QString& text) {
     if (code == INFO_BITRATE)
         bitRateReported_ = true;

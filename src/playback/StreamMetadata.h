@@ -31,6 +31,8 @@ public:
 
     // A zero-terminated list of texts ended by an empty one, as our tag lists come.
     static QStringList splitList(const std::string& list);
+    // The song a change of tags of that type names ("Artist - Title"); empty when none.
+    static QString songTitle(audio::TagType type, const std::string& tags);
 
     bool isWma() const;
     // Reports the name and bit rate and registers the title syncs. True: a stop was

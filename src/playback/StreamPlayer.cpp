@@ -107,12 +107,13 @@ bool StreamPlayer::spectrumData(SpectrumFrame& out) const {
     return engine_.spectrum(stream, std::span<float, kSpectrumBins>(out.data(), kSpectrumBins));
 }
 
-bool StreamPlayer::startRecording(const QString& path, const audio::Mp3Tags& tags) {
+bool StreamPlayer::startRecording(const QString& path, const audio::Mp3Tags& tags,
+                                  audio::SongFiles songFiles) {
     const StreamHandle stream = currentStream();
     if (!stream)
         return false;
-    const EncoderHandle encoder =
-        engine_.encodeStart(stream, QFile::encodeName(path).toStdString(), EncodeAutoFree, tags);
+    const EncoderHandle encoder = engine_.encodeStart(stream, QFile::encodeName(path).toStdString(),
+                                                      EncodeAutoFree, tags, std::move(songFiles));
     encoder_ = encoder;
     return encoder != 0;
 }

@@ -67,7 +67,9 @@ public:
     // Records the current stream into an MP3 file at path until stopRecording() or until the
     // stream is freed (the next station, Stop, shutdown), which also completes the file. False
     // when there is no stream or the encoder cannot start; the engine's error number tells why.
-    bool startRecording(const QString& path, const audio::Mp3Tags& tags = {});
+    // With songFiles, the recording is split by song (see AudioEngine::encodeStart).
+    bool startRecording(const QString& path, const audio::Mp3Tags& tags = {},
+                        audio::SongFiles songFiles = {});
     // Ends the recording and waits (at most 10 s) until its file is complete: its final status,
     // nothing when no recording was started since the last stop.
     std::optional<audio::EncoderStatus> stopRecording();

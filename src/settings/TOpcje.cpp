@@ -84,6 +84,8 @@ std::span<const TOpcje::Field> TOpcje::fields() {
         {Key::ListFolder, "ListFolder", K::Text, 0, 0, 24, &TOpcje::ListFolder_},
         {Key::SongNotifications, "SongNotifications", K::Bool, 1, 1, 25,
          &TOpcje::SongNotifications_},
+        {Key::SplitRecordingBySong, "SplitRecordingBySong", K::Bool, 0, 0, 26,
+         &TOpcje::SplitRecordingBySong_},
         // The first-run marks: the program's file, version and title when it last started.
         {Key::Path, "Path", K::Text, 0, 0, own, {}},
         {Key::Version, "Version", K::Text, 0, 0, own, {}},

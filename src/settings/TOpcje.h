@@ -42,6 +42,7 @@ public:
         LastStationUrl,
         ListFolder,
         SongNotifications,
+        SplitRecordingBySong,
         // Read and written on their own, never by Load and Save.
         Path,
         Version,
@@ -126,6 +127,9 @@ public:
     // A desktop notification of each new song while the window is in the tray or minimised.
     bool SongNotifications() const { return SongNotifications_; }
     void setSongNotifications(bool v) { SongNotifications_ = v; }
+    // A recording goes into one file per song, named after its title.
+    bool SplitRecordingBySong() const { return SplitRecordingBySong_; }
+    void setSplitRecordingBySong(bool v) { SplitRecordingBySong_ = v; }
 
 private:
     struct Field;
@@ -159,6 +163,7 @@ private:
     QString LastStationUrl_;
     QString ListFolder_;
     bool SongNotifications_ = true;
+    bool SplitRecordingBySong_ = false;
 };
 
 } // namespace kalvena

@@ -244,6 +244,10 @@ QWidget* Tf_Opcje::buildRecording() {
                    "Label4");
     column->addSpacing(12);
     column->addWidget(Label4);
+    cb_SplitRecordingBySong =
+        checkBox(page, column, "cb_SplitRecordingBySong",
+                 QStringLiteral("&Dziel nagranie na utwory: każdy utwór do osobnego pliku "
+                                "nazwanego jego tytułem"));
     column->addStretch(1);
 
     connect(e_SaveDir, &QLineEdit::textChanged, this, &Tf_Opcje::e_SaveDirChange);
@@ -380,6 +384,7 @@ void Tf_Opcje::load(const TOpcje& o, bool trayAvailable, bool autostart) {
     cb_ExpandLastSelected->setChecked(o.ExpandLastSelectedGroup());
     sb_AutoStart->setChecked(autostart);
     cb_SongNotifications->setChecked(o.SongNotifications());
+    cb_SplitRecordingBySong->setChecked(o.SplitRecordingBySong());
 }
 
 void Tf_Opcje::store(TOpcje& o) const {
@@ -397,6 +402,7 @@ void Tf_Opcje::store(TOpcje& o) const {
     o.setLastSelectedCount(se_SelectedCounter->value());
     o.setExpandLastSelectedGroup(cb_ExpandLastSelected->isChecked());
     o.setSongNotifications(cb_SongNotifications->isChecked());
+    o.setSplitRecordingBySong(cb_SplitRecordingBySong->isChecked());
 }
 
 bool Tf_Opcje::autostartChosen() const {

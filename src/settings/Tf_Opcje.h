@@ -75,6 +75,7 @@ public:
     QCheckBox* cb_JednaKopiaProgramu;
     QCheckBox* sb_AutoStart;
     QCheckBox* cb_SongNotifications;
+    QCheckBox* cb_SplitRecordingBySong;
     QCheckBox* cb_SortGroups;
     QCheckBox* cb_ExpandGroup;
     QCheckBox* cb_SortItem;

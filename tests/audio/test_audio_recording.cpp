@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -365,6 +366,70 @@ private slots:
         QCOMPARE(done->result, AudioError::Ok);
         QCOMPARE(std::uint64_t(gate->samples / 2), done->framesWritten);
         QVERIFY(done->framesWritten >= std::uint64_t(4 * kRate)); // the queue's worth at least
+    }
+
+    // Split by song, the fault server's radio (songs of 2.4 s, a tone each, titled at their
+    // first bytes) makes one file per song, cut where the title changes: every song heard
+    // whole has its own file of 2.4 s, its own tags and its own tone. A title the namer does
+    // not want (none here) would go on in the file it is in.
+    void aRecordingSplitBySongHasAFilePerSong() {
+        NullEngine null(NullSinkOptions{1.0, 1024, false, 0, 0});
+        QVERIFY(null.started);
+        AudioEngine& engine = *null.engine;
+        const StreamHandle stream = openPlaying(engine, url("/radio.mp3"));
+        QVERIFY(stream);
+        QTemporaryDir songs;
+        std::mutex mutex;
+        QStringList files; // in the order they were begun
+        const auto fileOf = [&](const std::string& meta) -> std::optional<SongFile> {
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("^StreamTitle='(.+) - (.+)';"))
+                    .match(QString::fromStdString(meta));
+            if (!m.hasMatch())
+                return std::nullopt;
+            const QString path = songs.filePath(m.captured(2) + QStringLiteral(".mp3"));
+            std::lock_guard lock(mutex);
+            files << path;
+            return SongFile{path.toStdString(),
+                            Mp3Tags{m.captured(2).toStdString(), m.captured(1).toStdString(),
+                                    "Kalvena Radio", 0, 0, 0}};
+        };
+        const QString first = songs.filePath(QStringLiteral("początek.mp3"));
+        const EncoderHandle encoder =
+            engine.encodeStart(stream, first.toStdString(), EncodeAutoFree, {},
+                               [&](TagType type, const std::string& tags) {
+                                   return type == TagType::Meta ? fileOf(tags) : std::nullopt;
+                               });
+        QVERIFY(encoder);
+        // Four songs begin in what is recorded (the first ones from the burst).
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                std::lock_guard lock(mutex);
+                return files.size() >= 5;
+            },
+            30000));
+        QVERIFY(engine.encodeStop(stream));
+        QCOMPARE(engine.encodeStatus(encoder)->result, AudioError::Ok);
+        QStringList whole;
+        {
+            std::lock_guard lock(mutex);
+            whole = files.mid(0, files.size() - 1); // the last was cut short by the stop
+        }
+        QVERIFY(QFile::exists(first));
+        const std::vector<double> tones = {440, 660, 880, 1100};
+        for (const QString& path : whole) {
+            const Mp3Report mp3 = inspectMp3(path);
+            QVERIFY2(completeness(mp3).isEmpty(), completeness(mp3).constData());
+            QVERIFY2(std::abs(mp3.duration - 2.4) <= 0.2,
+                     qPrintable(path + QStringLiteral(": %1 s").arg(mp3.duration)));
+            const int song = mp3.tags.value(QStringLiteral("title")).section(u' ', 1).toInt();
+            const int singer = mp3.tags.value(QStringLiteral("artist")).section(u' ', 1).toInt();
+            QVERIFY2(song > 0 && singer == (song - 1) % 4 + 1, qPrintable(path));
+            QCOMPARE(mp3.tags.value(QStringLiteral("album")), QStringLiteral("Kalvena Radio"));
+            const ToneMeter meter(mp3.samples, 2, kRate);
+            QVERIFY2(meter.medianShare(tones[std::size_t(singer - 1)], 2205) > 0.8,
+                     qPrintable(path));
+        }
     }
 };
 

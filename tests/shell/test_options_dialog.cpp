@@ -48,11 +48,13 @@ QList<QPair<QString, int>> settingsOf(const QStringList& pairs) {
 }
 
 QList<QCheckBox*> boxesOf(Tf_Opcje& d) {
-    return {d.sb_ShowTryIcon,      d.cb_MinToTry,   d.cb_CloseToTry,
-            d.cb_AutoMinimize,     d.cb_AutoPlay,   d.cb_JednaKopiaProgramu,
-            d.sb_AutoStart,        d.cb_SortGroups, d.cb_ExpandGroup,
-            d.cb_SortItem,         d.cb_LastTen,    d.cb_ExpandLastSelected,
-            d.cb_SongNotifications};
+    return {d.sb_ShowTryIcon,       d.cb_MinToTry,
+            d.cb_CloseToTry,        d.cb_AutoMinimize,
+            d.cb_AutoPlay,          d.cb_JednaKopiaProgramu,
+            d.sb_AutoStart,         d.cb_SortGroups,
+            d.cb_ExpandGroup,       d.cb_SortItem,
+            d.cb_LastTen,           d.cb_ExpandLastSelected,
+            d.cb_SongNotifications, d.cb_SplitRecordingBySong};
 }
 
 // What the dialog showed while it was open.
@@ -184,10 +186,9 @@ private slots:
                            "SortGroups=1",         "ExpandGroup=1",
                            "SortItem=0",           "ShowLastSelected=0",
                            "LastSelectedCount=37", "ExpandLastSelectedGroup=0",
-                           "SongNotifications=0"}
-            << true
-            << QStringList{"sb_ShowTryIcon", "cb_CloseToTry", "cb_AutoMinimize", "cb_SortGroups",
-                           "cb_ExpandGroup"}
+                           "SongNotifications=0",  "SplitRecordingBySong=1"}
+            << true << QStringList{"sb_ShowTryIcon", "cb_CloseToTry",  "cb_AutoMinimize",
+                                   "cb_SortGroups",  "cb_ExpandGroup", "cb_SplitRecordingBySong"}
             << QStringList{"Label2", "se_SelectedCounter", "cb_ExpandLastSelected"} << 37;
         QTest::newRow("tray icon hidden: its options shown disabled with their ticks")
             << QStringList{"ShowTrayIcon=0", "MinimizeToTry=1", "CloseToTry=1", "AutoMinimize=1"}
@@ -240,7 +241,7 @@ private slots:
         std::int32_t previewed = 0;
         runDialog(w, [&](Tf_Opcje& d) {
             for (QCheckBox* box : {d.cb_MinToTry, d.cb_CloseToTry, d.cb_AutoMinimize, d.cb_AutoPlay,
-                                   d.cb_SortGroups, d.cb_ExpandGroup})
+                                   d.cb_SortGroups, d.cb_ExpandGroup, d.cb_SplitRecordingBySong})
                 box->setChecked(true);
             for (QCheckBox* box : {d.cb_JednaKopiaProgramu, d.cb_SortItem, d.cb_LastTen,
                                    d.cb_ExpandLastSelected, d.cb_SongNotifications})
@@ -264,7 +265,7 @@ private slots:
         // Stored, not only held.
         QCOMPARE(readBool(QStringLiteral("ShowTrayIcon")), showTray);
         for (const char* on : {"MinimizeToTry", "CloseToTry", "AutoMinimize", "AutoPlay",
-                               "SortGroups", "ExpandGroup"})
+                               "SortGroups", "ExpandGroup", "SplitRecordingBySong"})
             QVERIFY2(readBool(QString::fromLatin1(on)), on);
         for (const char* off :
              {"SortItem", "ShowLastSelected", "ExpandLastSelectedGroup", "SongNotifications"})

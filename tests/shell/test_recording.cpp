@@ -130,6 +130,8 @@ private slots:
         QVERIFY(w.play(QStringLiteral("Ton")));
         auto& ui = w.form().ui();
         QVERIFY(ui.tb_Rec->isEnabled()); // lame is on the PATH here
+        // The first title comes once its song is heard.
+        QTRY_VERIFY_WITH_TIMEOUT(!w.form().Playback().title().isEmpty(), 10000);
         ui.tb_Rec->trigger();
         const QString songAtStart = w.form().Playback().title();
         QVERIFY(w.form().Playback().recording());

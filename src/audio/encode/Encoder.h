@@ -1,9 +1,10 @@
 #pragma once
 // What a recording writes into: the MP3 encoder process, or any other consumer of 16-bit PCM.
 //
-// Lifecycle: start() once, on the thread that begins the recording, and it must not block for
-// long; then write() any number of times and finish() once, all on the recorder's writer
-// thread, which may block in them (never an audio thread does).
+// Lifecycle: start() once, on the thread that begins the recording (the writer thread for the
+// next song of a recording split by song), and it must not block for long; then write() any
+// number of times and finish() once, all on the recorder's writer thread, which may block in
+// them (never an audio thread does).
 
 #include "audio/AudioError.h"
 

@@ -6,9 +6,10 @@
 
 namespace kalvena::audio {
 
-Recorder::Recorder(std::unique_ptr<Encoder> encoder, PcmFormat format, std::size_t queueFrames)
+Recorder::Recorder(std::unique_ptr<Encoder> encoder, PcmFormat format, std::size_t queueFrames,
+                   NextEncoder next)
     : format_(format), queueSamples_(queueFrames * static_cast<std::size_t>(format.channels)),
-      encoder_(std::move(encoder)) {
+      encoder_(std::move(encoder)), next_(std::move(next)) {
     queue_.reserve(queueSamples_);
 }
 
@@ -40,6 +41,20 @@ void Recorder::push(const float* frames, std::size_t count) {
         changed_.notify_all();
 }
 
+void Recorder::songStarts(TagType tag, std::string tags) {
+    if (!next_)
+        return;
+    std::lock_guard lock(mutex_);
+    if (closed_)
+        return;
+    // Of two changes with no sound between them, the later names the song.
+    if (!cuts_.empty() && cuts_.back().at == queue_.size())
+        cuts_.back() = {queue_.size(), tag, std::move(tags)};
+    else
+        cuts_.push_back({queue_.size(), tag, std::move(tags)});
+    changed_.notify_all();
+}
+
 void Recorder::close() {
     std::lock_guard lock(mutex_);
     closed_ = true;
@@ -61,35 +76,80 @@ EncoderStatus Recorder::status() const {
     return s;
 }
 
-void Recorder::writerMain() {
+bool Recorder::write(const std::int16_t* samples, std::size_t count, AudioError& result) {
+    if (count == 0)
+        return true;
     const auto channels = static_cast<std::size_t>(format_.channels);
+    const bool ok = encoder_ && encoder_->write(samples, count);
+    std::lock_guard lock(mutex_);
+    if (!ok) {
+        dropped_ += count / channels;
+        result = AudioError::Encoder;
+        return false;
+    }
+    written_ += count / channels;
+    return true;
+}
+
+bool Recorder::nextSong(const Cut& cut, AudioError& result) {
+    std::unique_ptr<Encoder> next = next_(cut.tag, cut.tags);
+    if (!next)
+        return true;
+    if (const AudioError finished = encoder_->finish(); finished != AudioError::Ok) {
+        encoder_.reset();
+        result = finished;
+        return false;
+    }
+    encoder_ = std::move(next);
+    if (const AudioError started = encoder_->start(format_); started != AudioError::Ok) {
+        encoder_.reset();
+        result = started;
+        return false;
+    }
+    return true;
+}
+
+void Recorder::writerMain() {
     std::vector<std::int16_t> block;
     block.reserve(queueSamples_);
+    std::vector<Cut> cuts;
+    AudioError result = AudioError::Ok;
     bool failed = false;
     for (;;) {
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return closed_ || !queue_.empty(); });
-            if (queue_.empty())
+            changed_.wait(lock, [&] { return closed_ || !queue_.empty() || !cuts_.empty(); });
+            if (queue_.empty() && cuts_.empty())
                 break;
             block.swap(queue_);
+            cuts.swap(cuts_);
         }
-        failed = !encoder_->write(block.data(), block.size());
-        std::lock_guard lock(mutex_);
+        std::size_t from = 0;
+        for (const Cut& cut : cuts) {
+            failed = !write(block.data() + from, cut.at - from, result) || !nextSong(cut, result);
+            from = cut.at;
+            if (failed)
+                break;
+        }
+        if (!failed)
+            failed = !write(block.data() + from, block.size() - from, result);
+        block.clear();
+        cuts.clear();
         if (failed) {
             // The encoder is gone: nothing more can reach its file.
-            dropped_ += block.size() / channels;
+            std::lock_guard lock(mutex_);
             closed_ = true;
             queue_.clear();
+            cuts_.clear();
             break;
         }
-        written_ += block.size() / channels;
-        block.clear();
     }
-    AudioError result = encoder_->finish();
-    if (failed && result == AudioError::Ok)
-        result = AudioError::Encoder;
-    encoder_.reset();
+    if (encoder_) {
+        const AudioError finished = encoder_->finish();
+        if (result == AudioError::Ok)
+            result = finished;
+        encoder_.reset();
+    }
     std::lock_guard lock(mutex_);
     result_ = result;
     done_ = true;

@@ -419,20 +419,33 @@ void Stream::onAudioBytes(const char* data, std::size_t size) {
         gate_.run([&] { download_(data, static_cast<std::uint32_t>(size)); });
 }
 
+void Stream::songChange(TagType type, std::string tags) {
+    {
+        // Recordings have had every frame before this one, and none after.
+        std::lock_guard lock(recordersMutex_);
+        for (const auto& r : recorders_)
+            r->songStarts(type, tags);
+    }
+    const auto kind = type == TagType::Meta  ? TagTimeline::Kind::Meta
+                      : type == TagType::Ogg ? TagTimeline::Kind::Ogg
+                                             : TagTimeline::Kind::Asf;
+    timeline_.place(pcm_.written(), {kind, std::move(tags)});
+}
+
 void Stream::onMetadata(const std::string& text) {
-    timeline_.place(pcm_.written(), {TagTimeline::Kind::Meta, text});
+    songChange(TagType::Meta, text);
 }
 
 void Stream::onOggTags(std::string list, bool changed) {
     if (changed)
-        timeline_.place(pcm_.written(), {TagTimeline::Kind::Ogg, std::move(list)});
+        songChange(TagType::Ogg, std::move(list));
     else
         tags_.set(TagType::Ogg, std::move(list)); // the header's tags, shown from the start
 }
 
 void Stream::onAsfTags(std::string list, bool changed) {
     if (changed)
-        timeline_.place(pcm_.written(), {TagTimeline::Kind::Asf, std::move(list)});
+        songChange(TagType::Wma, std::move(list));
     else
         tags_.set(TagType::Wma, std::move(list));
 }

@@ -138,6 +138,9 @@ private:
     void joinDropped();
     std::shared_ptr<Connection> current() const;
     bool prebuffered() const;
+    // On a decoder thread, where a song's tags change: the recordings are cut there, and the
+    // change waits for its sound to be heard.
+    void songChange(TagType type, std::string tags);
     // Takes effect now: the tags and their syncs.
     void apply(TagTimeline::Change change);
     // On the sync thread: applies the changes heard by now and looks again when the next is due.
