@@ -147,6 +147,8 @@ public slots:
     void PlayFromDesktop();
     void StopFromDesktop();
     void NextFromDesktop(int step);
+    // One of the recently chosen stations, from the tray's menu.
+    void PlayRecentStation(const kalvena::StationPtr& station);
     void sb_GlosChange(int value);
     void tb_MuteClick();
     void lv_StacjeDblClick();

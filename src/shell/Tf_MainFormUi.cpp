@@ -473,6 +473,10 @@ void buildMenus(Tf_MainFormUi& ui, QWidget* form) {
     ui.PopupTryMenu = named(new QMenu(form), "PopupTryMenu");
     ui.Wyczradio1 = item(ui.PopupTryMenu, "Wyczradio1", QStringLiteral("Wyłącz radio"), Icon::Stop);
     ui.Wczradio1 = item(ui.PopupTryMenu, "Wczradio1", QStringLiteral("Włącz radio"), Icon::Play);
+    ui.pm_Ostatnie = named(new QMenu(QStringLiteral("Ostatnio wybierane stacje"), ui.PopupTryMenu),
+                           "pm_Ostatnie");
+    ui.pm_Ostatnie->menuAction()->setObjectName(QStringLiteral("Ostatniowybierane1"));
+    ui.PopupTryMenu->addMenu(ui.pm_Ostatnie);
     separator(ui.PopupTryMenu, "N1");
     ui.Pomoc1 = item(ui.PopupTryMenu, "Pomoc1", QStringLiteral("Pomoc"), Icon::Help);
     ui.Oprogramie1 =
@@ -587,8 +591,8 @@ void Tf_MainFormUi::setupUi(QWidget* form) {
     buildList(*this, form, outer);
     statusBar = named(new StatusBarWidget(form), "statusBar");
     statusBar->setFixedHeight(19);
-    statusBar->panels() = {{QStringLiteral("Warto zobaczyć"), 110},
-                           {QStringLiteral(">> Zestawienie wszystkich programów <<"), -1}};
+    statusBar->panels() = {{QStringLiteral("Warto zobaczyć"), 110, false, 7},
+                           {QStringLiteral(">> Zestawienie wszystkich programów <<"), -1, true, 5}};
     outer->addWidget(statusBar);
     buildSocialStrip(*this, form);
     buildMenus(*this, form);
