@@ -255,7 +255,8 @@ public:
     bool LoadList(const QString& fileName);
     void ResetList();
     void NewListFile(const QString& fileName);
-    void RebuildListView();
+    // `stopPlayback` false: the list changed under a station that goes on playing.
+    void RebuildListView(bool stopPlayback = true);
     void ClearListView();
     void AddGroup(QList<StationPtr> stations, bool expanded, bool atTop, bool sortItems);
     void AddRecentGroupRow();
@@ -302,6 +303,8 @@ private:
     bool EditorEventFilter(QObject* watched, QEvent* event);
     void CreateOptionsDialog();
     void CloseEditor();
+    // Opens the station's group (not the recently chosen) and makes its row current.
+    void ShowStation(const StationPtr& station);
 
     void L1MouseDown(int screenX);
     void L1MouseMove(int screenX, bool leftButtonHeld);

@@ -134,9 +134,9 @@ QAction* heading(QMenu* menu, const char* name, const QString& caption) {
 void buildTop(Tf_MainFormUi& ui, QWidget* form, QVBoxLayout* outer) {
     ui.gb_Gora = named(new QGroupBox(QStringLiteral(" Teraz odtwarzane: "), form), "gb_Gora");
     // As tall as what it holds: the desktop's font decides, and a hidden visualizer takes
-    // its 60 pixels with it.
+    // its 60 pixels with it. No smaller minimum: the open editor would squeeze the
+    // visualizer out of sight rather than take the room from the list.
     ui.gb_Gora->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    ui.gb_Gora->setMinimumHeight(80);
     auto* top = new QVBoxLayout(ui.gb_Gora);
     top->setContentsMargins(4, 2, 4, 2);
     top->setSpacing(2);
@@ -366,6 +366,9 @@ void buildEditor(Tf_MainFormUi& ui) {
     }
     ui.sb_Cancel = speedButton(p, "sb_Cancel", QStringLiteral("Wyjdź z trybu edycji"),
                                QStringLiteral("Wyjdź z trybu edycji"));
+    // The editor's own commands look like buttons, not like the list strip's flat ones.
+    for (QToolButton* b : {ui.sb_OK, ui.sb_OK2, ui.sb_Cancel})
+        b->setAutoRaise(false);
     auto* actions = new QHBoxLayout;
     auto* okPlace = new QGridLayout;
     okPlace->setContentsMargins(0, 0, 0, 0);
