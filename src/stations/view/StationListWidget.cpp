@@ -22,6 +22,12 @@ StationListWidget::StationListWidget(QWidget* parent)
     connect(rows, &QAbstractItemModel::modelReset, this, stale);
 }
 
+// The tree's own destructor empties the model after this part of the object is gone: its
+// signals must not reach the handlers above by then.
+StationListWidget::~StationListWidget() {
+    disconnect(model(), nullptr, this, nullptr);
+}
+
 QStyleOptionViewItem StationListWidget::rowOption(QTreeWidgetItem* row) const {
     const QModelIndex index = indexFromItem(row, 0);
     QStyleOptionViewItem option;

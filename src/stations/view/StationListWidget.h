@@ -15,6 +15,7 @@ class StationListWidget : public QTreeWidget {
     Q_OBJECT
 public:
     explicit StationListWidget(QWidget* parent = nullptr);
+    ~StationListWidget() override;
     // Where a row's icon is drawn, in viewport coordinates.
     QRect iconRect(QTreeWidgetItem* row) const;
     // How a row is drawn: its place, font and image.
