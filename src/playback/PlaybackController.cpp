@@ -51,12 +51,17 @@ bool PlaybackController::play(const TStacja& station) {
     acceptedConnection_ = player_->start(TDaneDoOdtwarzania(&settings_, &station));
     remember(station);
     chosenName_ = station.Name();
+    chosen_ = station;
     stationName_ = station.Name();
     title_.clear();
     emit nowPlayingChanged(stationName_, title_);
     setState(State::Connecting);
     publish();
     return true;
+}
+
+std::optional<TStacja> PlaybackController::playingStation() const {
+    return active() ? chosen_ : std::nullopt;
 }
 
 QString PlaybackController::stationLabel() const {

@@ -78,6 +78,8 @@ public:
     // Connecting, playing or reconnecting: what the play buttons show as pressed.
     bool active() const;
     QString stationName() const { return stationName_; }
+    // The station last started while it is active: what the list marks as playing.
+    std::optional<TStacja> playingStation() const;
     // The station as the user knows it: its name in the list, else the name the stream gives.
     QString stationLabel() const;
     QString title() const { return title_; }
@@ -128,6 +130,7 @@ private:
 
     State state_ = State::Stopped;
     QString chosenName_; // the station's name in the list
+    std::optional<TStacja> chosen_;
     QString stationName_;
     QString title_;
     QString publishedStation_;

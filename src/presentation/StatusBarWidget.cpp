@@ -19,6 +19,21 @@ QRect StatusBarWidget::panelRect(int index) const {
     return {};
 }
 
+QRect StatusBarWidget::textRect(int index) const {
+    return panelRect(index).adjusted(panels_.value(index).indent, 0, -2, 0);
+}
+
+QFont StatusBarWidget::panelFont(int index) const {
+    QFont f = font();
+    f.setBold(panels_.value(index).bold);
+    return f;
+}
+
+QString StatusBarWidget::shownText(int index) const {
+    return QFontMetrics(panelFont(index))
+        .elidedText(panels_.value(index).text, Qt::ElideRight, qMax(0, textRect(index).width()));
+}
+
 int StatusBarWidget::panelAt(const QPoint& pos) const {
     for (int i = 0; i < panels_.size(); ++i) {
         if (panelRect(i).contains(pos))
@@ -29,17 +44,24 @@ int StatusBarWidget::panelAt(const QPoint& pos) const {
 
 void StatusBarWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    QStringList cut;
     for (int i = 0; i < panels_.size(); ++i) {
         const QRect r = panelRect(i);
+        if (shownText(i) != panels_[i].text)
+            cut << panels_[i].text;
         painter.save();
         if (draw_) {
             draw_(painter, i, r);
         } else {
-            painter.drawText(r.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                             panels_[i].text);
+            painter.setFont(panelFont(i));
+            painter.drawText(textRect(i), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                             shownText(i));
         }
         painter.restore();
     }
+    const QString hint = cut.join(u'\n');
+    if (toolTip() != hint)
+        setToolTip(hint);
 }
 
 void StatusBarWidget::mouseReleaseEvent(QMouseEvent* event) {

@@ -227,6 +227,9 @@ QWidget* Tf_Opcje::buildRecording() {
     e_SaveDirButton = named(new QToolButton(page), "e_SaveDirButton");
     e_SaveDirButton->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     e_SaveDirButton->setToolTip(QStringLiteral("Wybierz folder"));
+    e_SaveDirButton->setAccessibleName(QStringLiteral("Wybierz folder"));
+    e_SaveDirButton->setAccessibleDescription(
+        QStringLiteral("Otwiera okno wyboru folderu, w którym zapisywane są nagrania"));
     dirRow->addWidget(e_SaveDir, 1);
     dirRow->addWidget(e_SaveDirButton);
     column->addLayout(dirRow);

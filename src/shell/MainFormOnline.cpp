@@ -166,14 +166,11 @@ void MainFormOnline::SetNewsText(const QString& text) {
 void MainFormOnline::DrawPanel(QPainter& painter, int index, const QRect& rect) {
     const StatusBarWidget* bar = form_.ui().statusBar;
     painter.fillRect(rect, form_.palette().color(QPalette::Window));
-    QFont font = bar->font();
-    font.setBold(index == 1);
-    painter.setFont(font);
+    painter.setFont(bar->panelFont(index));
     painter.setPen(bar->palette().color(QPalette::WindowText));
     painter.setClipRect(rect);
-    painter.drawText(rect.adjusted(index == 1 ? 5 : 7, 0, 0, 0),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     form_.ui().statusBar->panels().value(index).text);
+    painter.drawText(bar->textRect(index), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     bar->shownText(index));
 }
 
 void MainFormOnline::StatusBarClick(int panel) {

@@ -147,6 +147,8 @@ public slots:
     void PlayFromDesktop();
     void StopFromDesktop();
     void NextFromDesktop(int step);
+    // One of the recently chosen stations, from the tray's menu.
+    void PlayRecentStation(const kalvena::StationPtr& station);
     void sb_GlosChange(int value);
     void tb_MuteClick();
     void lv_StacjeDblClick();
@@ -253,7 +255,8 @@ public:
     bool LoadList(const QString& fileName);
     void ResetList();
     void NewListFile(const QString& fileName);
-    void RebuildListView();
+    // `stopPlayback` false: the list changed under a station that goes on playing.
+    void RebuildListView(bool stopPlayback = true);
     void ClearListView();
     void AddGroup(QList<StationPtr> stations, bool expanded, bool atTop, bool sortItems);
     void AddRecentGroupRow();
@@ -300,6 +303,8 @@ private:
     bool EditorEventFilter(QObject* watched, QEvent* event);
     void CreateOptionsDialog();
     void CloseEditor();
+    // Opens the station's group (not the recently chosen) and makes its row current.
+    void ShowStation(const StationPtr& station);
 
     void L1MouseDown(int screenX);
     void L1MouseMove(int screenX, bool leftButtonHeld);

@@ -5,6 +5,7 @@
 #include "platform/MessageBoxes.h"
 #include "settings/TOpcje.h"
 #include "shell/Tf_MainForm.h"
+#include "stations/StationAddress.h"
 #include "stations/StationListController.h"
 #include "stations/StationListError.h"
 #include "stations/TStacje.h"
@@ -29,6 +30,12 @@ namespace kalvena {
 namespace {
 
 constexpr int kEditorOpenHeight = 295;
+// The field by its caption in the editor, and what it holds.
+QString notAnAddress(const QString& field, const QString& text) {
+    return QStringLiteral("Pole „%1” musi zawierać adres internetowy zaczynający się od http:// "
+                          "lub https:// (na przykład http://radio.example.pl/stream), a nie:\n%2")
+        .arg(field, text);
+}
 using EditorMode = StationListController::EditorMode;
 
 bool isEnter(int key) {
@@ -236,6 +243,20 @@ void Tf_MainForm::sb_OKClick() {
         ReportError(QStringLiteral("Podaj nazwę stacji, grupę i domyślny link !!!"));
         return;
     }
+    // Only what the player can open is saved; the fields keep what was typed, to be mended.
+    if (StationAddress::webAddress(url).isEmpty()) {
+        ReportError(notAnAddress(QStringLiteral("Domyślny link"), url));
+        ui_.e_Add_URL->setFocus();
+        return;
+    }
+    for (const QString& link : entries(ui_.lb_Add_Linki)) {
+        if (StationAddress::webAddress(link).isEmpty()) {
+            ReportError(notAnAddress(QStringLiteral("Linki alternatywne"), link));
+            ui_.lb_Add_Linki->setFocus();
+            return;
+        }
+    }
+    StationPtr savedStation;
     const bool saved = Guarded([&] {
         if (list_->adding()) {
             if (stacje_->ExistsInGroup(name, group)) {
@@ -244,6 +265,7 @@ void Tf_MainForm::sb_OKClick() {
             } else {
                 const TStacja station(0, name, group, url, program, entries(ui_.lb_Add_Linki));
                 stacje_->Add(&station);
+                savedStation = list_->find(group, name);
             }
         } else if (const StationPtr& station = list_->station()) {
             station->setName(name);
@@ -252,14 +274,46 @@ void Tf_MainForm::sb_OKClick() {
             station->setProgram(program);
             station->SetLinks(entries(ui_.lb_Add_Linki));
             stacje_->Update(station.get());
+            savedStation = station;
         }
     });
     // A failed save keeps the change in memory and the editor open; a reload would lose it.
     if (!saved)
         return;
-    LoadList(opcje_->StationListPath());
+    // The container holds what was just written: the view is rebuilt from it, the sound goes
+    // on and the saved station stays in sight.
+    Loading_ = true;
+    RebuildListView(false);
+    Loading_ = false;
+    ShowStation(savedStation);
     CloseEditor();
     ui_.lv_Stacje->setFocus();
+}
+
+void Tf_MainForm::ShowStation(const StationPtr& station) {
+    if (!station)
+        return;
+    for (const auto& group : groups_) {
+        QTreeWidgetItem* groupRow = group->ListItem();
+        if (!groupRow || list_->isRecentGroup(group->Name()) ||
+            group->Name().compare(station->Group(), Qt::CaseInsensitive) != 0)
+            continue;
+        group->Expand(false);
+        QTreeWidget* view = ui_.lv_Stacje;
+        const QString id = QString::number(station->ID());
+        for (int i = view->indexOfTopLevelItem(groupRow) + 1; i < view->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = view->topLevelItem(i);
+            const std::optional<TItem> item = StationListRows::itemOf(row);
+            if (!item)
+                break;
+            if (item->IdText == id) {
+                view->setCurrentItem(row);
+                view->scrollToItem(row);
+                return;
+            }
+        }
+        return;
+    }
 }
 
 void Tf_MainForm::CloseEditor() {

@@ -79,7 +79,7 @@ void Tf_MainForm::ClearListView() {
     Clearing_ = false;
 }
 
-void Tf_MainForm::RebuildListView() {
+void Tf_MainForm::RebuildListView(bool stopPlayback) {
     ClearListView();
     QTreeWidget* view = ui_.lv_Stacje;
     view->setUpdatesEnabled(false);
@@ -93,7 +93,8 @@ void Tf_MainForm::RebuildListView() {
     }
     for (const QString& name : names)
         AddGroup(stacje_->StationsOfGroup(name), opcje_->ExpandGroup(), false, opcje_->SortItem());
-    tb_StopClick();
+    if (stopPlayback)
+        tb_StopClick();
     const StationPtr& station = list_->station();
     if (!playback_->active() && station && !station->Name().isEmpty())
         ShowStatusText(StatusTexts::notPlaying(station->Name()));

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <cmath>
@@ -178,6 +179,15 @@ void Tf_MainForm::PopupTryMenuPopup() {
     ui_.Wyczradio1->setVisible(playing);
     ui_.Wczradio1->setVisible(!playing);
     ui_.Pomoc1->setVisible(!AppPaths::findDataFile(QStringLiteral("help/kalvena.html")).isEmpty());
+    QMenu* recent = ui_.pm_Ostatnie;
+    recent->clear();
+    for (const StationPtr& station : stacje_->RecentStations()) {
+        QString caption = station->Name();
+        caption.replace(u'&', QStringLiteral("&&")); // a name's "&" is no accelerator
+        connect(recent->addAction(caption), &QAction::triggered, this,
+                [this, station] { PlayRecentStation(station); });
+    }
+    recent->menuAction()->setVisible(!recent->isEmpty());
 }
 
 } // namespace kalvena

@@ -9,16 +9,20 @@
 #include "playback/PlaybackController.h"
 #include "playback/PlayerReport.h"
 #include "playback/PlayerReportChannel.h"
+#include "playback/PlayingStation.h"
 #include "playback/StatusTexts.h"
 #include "playback/StreamPlayer.h"
 #include "presentation/ImageLists.h"
 #include "presentation/TitleBand.h"
+#include "presentation/TrayHint.h"
 #include "presentation/TrayIcon.h"
 #include "settings/TOpcje.h"
 #include "shell/KalvenaApplication.h"
 #include "shell/MainFormOnline.h"
 #include "shell/Tf_MainForm.h"
 #include "stations/StationListController.h"
+#include "stations/TStacje.h"
+#include "stations/view/StationListWidget.h"
 
 #include <QAction>
 #include <QApplication>
@@ -75,6 +79,17 @@ void Tf_MainForm::ConnectPlayback() {
                 ui_.l_NazwaPiosenki->setText(title);
             });
     connect(p, &PlaybackController::publishedChanged, this, &Tf_MainForm::nowPlayingChanged);
+    connect(p, &PlaybackController::publishedChanged, this,
+            [this](const QString& station, const QString& title) {
+                tray_->setHint(TrayHint::text(station, title));
+                ui_.lv_Stacje->playingChanged();
+            });
+    connect(p, &PlaybackController::stateChanged, ui_.lv_Stacje,
+            &StationListWidget::playingChanged);
+    ui_.lv_Stacje->setPlayingSource([this] {
+        return PlayingStation::idsOf(playback_->playingStation(),
+                                     stacje_->Stations() + stacje_->Recent());
+    });
     connect(p, &PlaybackController::qualityChanged, this,
             [this](const QString& label, const QString& text) {
                 ui_.l_StatysLaczenia->setText(label);
@@ -103,7 +118,7 @@ void Tf_MainForm::EndRecording() {
 bool Tf_MainForm::StartPlayback(const TStacja& station) {
     if (!playback_->play(station))
         return false;
-    tray_->setHint(QStringLiteral("Odtwarzam: ") + station.Name());
+    ui_.lv_Stacje->playingChanged(); // another station of the same name
     return true;
 }
 
@@ -177,7 +192,6 @@ void Tf_MainForm::tb_PlayClick() {
     if (!ui_.tb_Play->isChecked()) {
         // Released: silence.
         playback_->stop();
-        tray_->setHint(QStringLiteral("Velmoor ") + kApplicationTitle);
         ui_.tb_Play->setChecked(false);
         ui_.tb_Stop->setChecked(false);
         ResetTrayAnimation();
@@ -201,7 +215,6 @@ void Tf_MainForm::tb_StopClick() {
     playWhenOutput_ = false; // a Play kept for the output is taken back
     const bool wasConnecting = playback_->state() == PlaybackController::State::Connecting;
     playback_->stop();
-    tray_->setHint(TrayIcon::kDefaultHint);
     ResetTrayAnimation();
     ui_.tb_Stop->setChecked(ui_.tb_Play->isChecked());
     ui_.tb_Play->setChecked(false);
@@ -250,6 +263,18 @@ void Tf_MainForm::NextFromDesktop(int step) {
     ui_.tb_Play->setChecked(true);
     ui_.tb_Stop->setChecked(false);
     RememberStation(next);
+}
+
+void Tf_MainForm::PlayRecentStation(const StationPtr& station) {
+    if (!station || AwaitingOutput(false))
+        return;
+    if (!StartPlayback(*station)) {
+        ShowStatusText(StatusTexts::kNoStationChosen);
+        return;
+    }
+    ui_.tb_Play->setChecked(true);
+    ui_.tb_Stop->setChecked(false);
+    RememberStation(station);
 }
 
 void Tf_MainForm::sb_PlayClick() {

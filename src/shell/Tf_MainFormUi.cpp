@@ -37,13 +37,40 @@ template <typename T> T* named(T* object, const char* name) {
 
 using ImageLists::Icon;
 
+// What a screen reader says of a button that shows only its icon.
+struct Spoken {
+    QString name;
+    QString description;
+};
+
+QString withShortcut(const QString& hint, const QKeySequence& shortcut) {
+    if (shortcut.isEmpty())
+        return hint;
+    return hint + QStringLiteral(" (") + shortcut.toString(QKeySequence::NativeText) + u')';
+}
+
+void speak(QWidget* button, const Spoken& spoken) {
+    button->setAccessibleName(spoken.name);
+    button->setAccessibleDescription(spoken.description);
+}
+
+// The toolbar's buttons take Tab like any other control (a toolbar's own do not), and their
+// keys answer anywhere in the window.
 QAction* toolButton(QToolBar* bar, const char* name, Icon image, const QString& hint,
-                    const QString& caption, bool check) {
+                    const QString& caption, bool check, const Spoken& spoken,
+                    const QKeySequence& shortcut = {}) {
     auto* action = named(new QAction(ImageLists::icon(image), caption, bar), name);
-    action->setToolTip(hint);
+    action->setToolTip(withShortcut(hint, shortcut));
     action->setCheckable(check);
+    if (!shortcut.isEmpty()) {
+        action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
     bar->addAction(action);
-    bar->widgetForAction(action)->setObjectName(QString::fromLatin1(name));
+    QWidget* button = bar->widgetForAction(action);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFocusPolicy(Qt::TabFocus);
+    speak(button, spoken);
     return action;
 }
 
@@ -56,12 +83,18 @@ QToolBar* toolBar(QWidget* parent, const char* name) {
     bar->setStyleSheet(
         QStringLiteral("QToolBar { border: 0px; background: transparent; spacing: 0px; }"
                        "QToolButton { padding: 2px; }"));
+    // Shown when the window is too narrow for every button.
+    if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        speak(more, {QStringLiteral("Więcej przycisków"),
+                     QStringLiteral("Pokazuje przyciski, które nie mieszczą się na pasku")});
     return bar;
 }
 
 QToolButton* speedButton(QWidget* parent, const char* name, const QString& caption,
-                         const QString& hint = {}, const char* glyph = nullptr) {
+                         const QString& hint = {}, const char* glyph = nullptr,
+                         const Spoken& spoken = {}) {
     auto* b = named(new QToolButton(parent), name);
+    speak(b, spoken);
     b->setText(caption);
     b->setToolTip(hint);
     b->setAutoRaise(true); // flat
@@ -101,9 +134,9 @@ QAction* heading(QMenu* menu, const char* name, const QString& caption) {
 void buildTop(Tf_MainFormUi& ui, QWidget* form, QVBoxLayout* outer) {
     ui.gb_Gora = named(new QGroupBox(QStringLiteral(" Teraz odtwarzane: "), form), "gb_Gora");
     // As tall as what it holds: the desktop's font decides, and a hidden visualizer takes
-    // its 60 pixels with it.
+    // its 60 pixels with it. No smaller minimum: the open editor would squeeze the
+    // visualizer out of sight rather than take the room from the list.
     ui.gb_Gora->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    ui.gb_Gora->setMinimumHeight(80);
     auto* top = new QVBoxLayout(ui.gb_Gora);
     top->setContentsMargins(4, 2, 4, 2);
     top->setSpacing(2);
@@ -148,18 +181,32 @@ void buildTop(Tf_MainFormUi& ui, QWidget* form, QVBoxLayout* outer) {
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
     ui.Bar = toolBar(ui.Panel4, "Bar");
-    ui.tb_Play = toolButton(ui.Bar, "tb_Play", Icon::Play, QStringLiteral("Włącz radio"),
-                            QStringLiteral("PLAY"), true);
-    ui.tb_Stop = toolButton(ui.Bar, "tb_Stop", Icon::Stop, QStringLiteral("Stop"),
-                            QStringLiteral("STOP"), true);
+    ui.tb_Play = toolButton(
+        ui.Bar, "tb_Play", Icon::Play, QStringLiteral("Włącz radio"), QStringLiteral("PLAY"), true,
+        {QStringLiteral("Włącz radio"),
+         QStringLiteral("Odtwarza zaznaczoną stację; wciśnięty ponownie zatrzymuje odtwarzanie")},
+        QKeySequence(Qt::CTRL | Qt::Key_P));
+    ui.tb_Stop =
+        toolButton(ui.Bar, "tb_Stop", Icon::Stop, QStringLiteral("Stop"), QStringLiteral("STOP"),
+                   true, {QStringLiteral("Stop"), QStringLiteral("Zatrzymuje odtwarzanie")});
     ui.tb_Program =
         toolButton(ui.Bar, "tb_Program", Icon::Programme, QStringLiteral("Wyświetl ramówkę stacji"),
-                   QStringLiteral("Program"), false);
+                   QStringLiteral("Program"), false,
+                   {QStringLiteral("Ramówka stacji"),
+                    QStringLiteral("Otwiera w przeglądarce ramówkę stacji")});
     ui.ToolBar1 = toolBar(ui.Panel4, "ToolBar1");
-    ui.tb_Mute = toolButton(ui.ToolBar1, "tb_Mute", Icon::SoundOn, QStringLiteral("Wycisz"),
-                            QStringLiteral("wycisz"), true);
-    ui.tb_Rec = toolButton(ui.ToolBar1, "tb_Rec", Icon::Record, QStringLiteral("Nagraj audycję"),
-                           QStringLiteral("nagraj"), true);
+    ui.tb_Mute =
+        toolButton(ui.ToolBar1, "tb_Mute", Icon::SoundOn, QStringLiteral("Wycisz"),
+                   QStringLiteral("wycisz"), true,
+                   {QStringLiteral("Wycisz"),
+                    QStringLiteral("Wycisza dźwięk; wciśnięty ponownie przywraca głośność")},
+                   QKeySequence(Qt::CTRL | Qt::Key_M));
+    ui.tb_Rec = toolButton(
+        ui.ToolBar1, "tb_Rec", Icon::Record, QStringLiteral("Nagraj audycję"),
+        QStringLiteral("nagraj"), true,
+        {QStringLiteral("Nagraj audycję"),
+         QStringLiteral("Nagrywa odtwarzaną stację do pliku MP3; wciśnięty ponownie kończy plik")},
+        QKeySequence(Qt::CTRL | Qt::Key_R));
     ui.tb_Rec->setEnabled(false);
     left->addWidget(ui.Bar);
     left->addWidget(ui.ToolBar1);
@@ -173,21 +220,28 @@ void buildTop(Tf_MainFormUi& ui, QWidget* form, QVBoxLayout* outer) {
     row->addWidget(ui.sb_Glos, 1);
 
     ui.ToolBar2 = toolBar(ui.Panel2, "ToolBar2");
-    ui.tb_Wizualizator =
-        toolButton(ui.ToolBar2, "tb_Wizualizator", Icon::Visualizer,
-                   QStringLiteral("Włącz/Wyłącz wizualizator"), QStringLiteral("Wiz"), true);
+    ui.tb_Wizualizator = toolButton(
+        ui.ToolBar2, "tb_Wizualizator", Icon::Visualizer,
+        QStringLiteral("Włącz/Wyłącz wizualizator"), QStringLiteral("Wiz"), true,
+        {QStringLiteral("Wizualizator"), QStringLiteral("Pokazuje albo ukrywa wizualizator")});
     ui.tb_Wizualizator->setChecked(true);
-    ui.tb_PlayList =
-        toolButton(ui.ToolBar2, "tb_PlayList", Icon::StationList,
-                   QStringLiteral("Pokaż/Ukryj listę stacji"), QStringLiteral("PL"), true);
-    ui.tb_Opcje =
-        toolButton(ui.ToolBar2, "tb_Opcje", Icon::Options,
-                   QStringLiteral("Zmień ustawienia programu"), QStringLiteral("O"), false);
-    ui.tb_Oprog = toolButton(ui.ToolBar2, "tb_Oprog", Icon::About, QStringLiteral("O programie"),
-                             QStringLiteral("I"), false);
-    ui.tb_Internet =
-        toolButton(ui.ToolBar2, "tb_Internet", Icon::Internet,
-                   QStringLiteral("Internetowe Stacje Radiowe"), QStringLiteral("Internet"), false);
+    ui.tb_PlayList = toolButton(
+        ui.ToolBar2, "tb_PlayList", Icon::StationList, QStringLiteral("Pokaż/Ukryj listę stacji"),
+        QStringLiteral("PL"), true,
+        {QStringLiteral("Lista stacji"), QStringLiteral("Pokazuje albo ukrywa listę stacji")});
+    ui.tb_Opcje = toolButton(
+        ui.ToolBar2, "tb_Opcje", Icon::Options, QStringLiteral("Zmień ustawienia programu"),
+        QStringLiteral("O"), false,
+        {QStringLiteral("Opcje programu"), QStringLiteral("Otwiera okno ustawień programu")});
+    ui.tb_Oprog = toolButton(
+        ui.ToolBar2, "tb_Oprog", Icon::About, QStringLiteral("O programie"), QStringLiteral("I"),
+        false,
+        {QStringLiteral("O programie"), QStringLiteral("Pokazuje wersję i autorów programu")});
+    ui.tb_Internet = toolButton(
+        ui.ToolBar2, "tb_Internet", Icon::Internet, QStringLiteral("Internetowe Stacje Radiowe"),
+        QStringLiteral("Internet"), false,
+        {QStringLiteral("Internetowe stacje radiowe"),
+         QStringLiteral("Otwiera menu z katalogami stacji i wyszukiwaniem granej piosenki")});
     row->addWidget(ui.ToolBar2);
     top->addWidget(ui.Panel2);
 
@@ -234,12 +288,15 @@ void buildEditor(Tf_MainFormUi& ui) {
     ui.e_Add_URL->setToolTip(
         QStringLiteral("Adres URL do serwera, z którego pobierany będzie przesył strumieniowy"));
     urlLabel->setBuddy(ui.e_Add_URL);
-    ui.sb_Play = speedButton(p, "sb_Play", {},
-                             QStringLiteral("Kliknij, aby sprawdzić poprawność podanego linku"),
-                             "check-link");
+    ui.sb_Play = speedButton(
+        p, "sb_Play", {}, QStringLiteral("Kliknij, aby sprawdzić poprawność podanego linku"),
+        "check-link",
+        {QStringLiteral("Sprawdź link"), QStringLiteral("Odtwarza podany link, aby go sprawdzić")});
     ui.sb_AddLinkToList = speedButton(
         p, "sb_AddLinkToList", {},
-        QStringLiteral("Kliknij, aby dodać link do listy linków alternatywnych"), "add-link");
+        QStringLiteral("Kliknij, aby dodać link do listy linków alternatywnych"), "add-link",
+        {QStringLiteral("Dodaj link alternatywny"),
+         QStringLiteral("Dodaje podany link do listy linków alternatywnych")});
     grid->addWidget(urlLabel, 1, 0);
     grid->addWidget(ui.e_Add_URL, 1, 1);
     grid->addWidget(ui.sb_Play, 1, 2);
@@ -256,7 +313,9 @@ void buildEditor(Tf_MainFormUi& ui) {
     ui.Label3->setBuddy(ui.lb_Add_Linki);
     ui.sb_DeleteLinkToList = speedButton(
         p, "sb_DeleteLinkToList", {},
-        QStringLiteral("Kliknij, aby usunąć link z listy linków alternatywnych"), "delete-link");
+        QStringLiteral("Kliknij, aby usunąć link z listy linków alternatywnych"), "delete-link",
+        {QStringLiteral("Usuń link alternatywny"),
+         QStringLiteral("Usuwa zaznaczony link z listy linków alternatywnych")});
     auto* linkColumn = new QVBoxLayout;
     linkColumn->addWidget(ui.Label3);
     linkColumn->addWidget(ui.sb_DeleteLinkToList, 0, Qt::AlignLeft);
@@ -282,7 +341,9 @@ void buildEditor(Tf_MainFormUi& ui) {
     ui.Label2->setBuddy(ui.e_Add_LinkDoProgramu);
     ui.sb_LinkDoProgramu = speedButton(
         p, "sb_LinkDoProgramu", {},
-        QStringLiteral("Kliknij, aby sprawdzić poprawność wprowadzonego adresu URL"), "check-link");
+        QStringLiteral("Kliknij, aby sprawdzić poprawność wprowadzonego adresu URL"), "check-link",
+        {QStringLiteral("Sprawdź link do programu"),
+         QStringLiteral("Otwiera link do programu stacji w przeglądarce")});
     grid->addWidget(ui.Label2, 4, 0);
     grid->addWidget(ui.e_Add_LinkDoProgramu, 4, 1, 1, 2);
     grid->addWidget(ui.sb_LinkDoProgramu, 4, 3);
@@ -305,6 +366,9 @@ void buildEditor(Tf_MainFormUi& ui) {
     }
     ui.sb_Cancel = speedButton(p, "sb_Cancel", QStringLiteral("Wyjdź z trybu edycji"),
                                QStringLiteral("Wyjdź z trybu edycji"));
+    // The editor's own commands look like buttons, not like the list strip's flat ones.
+    for (QToolButton* b : {ui.sb_OK, ui.sb_OK2, ui.sb_Cancel})
+        b->setAutoRaise(false);
     auto* actions = new QHBoxLayout;
     auto* okPlace = new QGridLayout;
     okPlace->setContentsMargins(0, 0, 0, 0);
@@ -328,8 +392,9 @@ void buildStrip(Tf_MainFormUi& ui) {
     ui.sb_Edytuj = speedButton(p, "sb_Edytuj", QStringLiteral("Edytuj"));
     ui.sb_Edytuj->setEnabled(false);
     ui.sb_Lista = speedButton(p, "sb_Lista", QStringLiteral("Lista ..."));
-    ui.sb_ZamknijPasekEdycji = speedButton(p, "sb_ZamknijPasekEdycji", {},
-                                           QStringLiteral("Zamknij dolny pasek narzędzi"), "close");
+    ui.sb_ZamknijPasekEdycji = speedButton(
+        p, "sb_ZamknijPasekEdycji", {}, QStringLiteral("Zamknij dolny pasek narzędzi"), "close",
+        {QStringLiteral("Zamknij pasek"), QStringLiteral("Zamyka dolny pasek narzędzi listy")});
     row->addStretch(1);
     row->addWidget(ui.sb_Usun);
     row->addWidget(ui.sb_Dodaj);
@@ -411,6 +476,10 @@ void buildMenus(Tf_MainFormUi& ui, QWidget* form) {
     ui.PopupTryMenu = named(new QMenu(form), "PopupTryMenu");
     ui.Wyczradio1 = item(ui.PopupTryMenu, "Wyczradio1", QStringLiteral("Wyłącz radio"), Icon::Stop);
     ui.Wczradio1 = item(ui.PopupTryMenu, "Wczradio1", QStringLiteral("Włącz radio"), Icon::Play);
+    ui.pm_Ostatnie = named(new QMenu(QStringLiteral("Ostatnio wybierane stacje"), ui.PopupTryMenu),
+                           "pm_Ostatnie");
+    ui.pm_Ostatnie->menuAction()->setObjectName(QStringLiteral("Ostatniowybierane1"));
+    ui.PopupTryMenu->addMenu(ui.pm_Ostatnie);
     separator(ui.PopupTryMenu, "N1");
     ui.Pomoc1 = item(ui.PopupTryMenu, "Pomoc1", QStringLiteral("Pomoc"), Icon::Help);
     ui.Oprogramie1 =
@@ -525,8 +594,8 @@ void Tf_MainFormUi::setupUi(QWidget* form) {
     buildList(*this, form, outer);
     statusBar = named(new StatusBarWidget(form), "statusBar");
     statusBar->setFixedHeight(19);
-    statusBar->panels() = {{QStringLiteral("Warto zobaczyć"), 110},
-                           {QStringLiteral(">> Zestawienie wszystkich programów <<"), -1}};
+    statusBar->panels() = {{QStringLiteral("Warto zobaczyć"), 110, false, 7},
+                           {QStringLiteral(">> Zestawienie wszystkich programów <<"), -1, true, 5}};
     outer->addWidget(statusBar);
     buildSocialStrip(*this, form);
     buildMenus(*this, form);

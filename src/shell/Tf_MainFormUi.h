@@ -108,6 +108,7 @@ struct Tf_MainFormUi {
     QMenu* PopupTryMenu;
     QAction* Wyczradio1;
     QAction* Wczradio1;
+    QMenu* pm_Ostatnie; // the recently chosen stations, filled as the menu opens
     QAction* Pomoc1;
     QAction* Oprogramie1;
     QAction* StronaWWWprogramu1;

@@ -172,6 +172,26 @@ private slots:
                                     : c.playback->qualityLabel() + u' ' + c.playback->qualityText();
         QTEST(quality, "quality");
         QTEST(c.lastStatusText(), "strip");
+        // The list marks the station while it is connecting, playing or reconnecting.
+        QCOMPARE(c.playback->playingStation().has_value(), c.playback->active());
+        if (c.playback->playingStation())
+            QCOMPARE(c.playback->playingStation()->Name(), QStringLiteral("Trójka"));
+    }
+
+    // The station the list marks: the one started last, none once it stops or fails.
+    void thePlayingStationFollowsPlayStopAndSwitch() {
+        Controller c;
+        QVERIFY(!c.playback->playingStation());
+        QVERIFY(c.startSilentStation(QStringLiteral("Pierwsza")));
+        QCOMPARE(c.playback->playingStation()->Name(), QStringLiteral("Pierwsza"));
+        QVERIFY(c.startSilentStation(QStringLiteral("Druga")));
+        QCOMPARE(c.playback->playingStation()->Name(), QStringLiteral("Druga"));
+        c.playback->stop();
+        QVERIFY(!c.playback->playingStation());
+        QVERIFY(c.startSilentStation(QStringLiteral("Trzecia")));
+        c.report(INFO_CONNECTING);
+        c.report(INFO_CONNECT_FAILED, {}, 8);
+        QVERIFY(!c.playback->playingStation());
     }
 
     // What the desktop's media controls are told: the station by its name in the list and the

@@ -93,7 +93,7 @@ private slots:
         QCOMPARE(ui.Nowalista1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
         QCOMPARE(ui.Nowalistastacji1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
         QCOMPARE(ui.Usu1->shortcut(), QKeySequence(Qt::Key_Delete));
-        QCOMPARE(ui.tb_Play->toolTip(), QStringLiteral("Włącz radio"));
+        QCOMPARE(ui.tb_Play->toolTip(), QStringLiteral("Włącz radio (Ctrl+P)"));
         QCOMPARE(ui.gb_Gora->title(), QStringLiteral(" Teraz odtwarzane: "));
         // Every named control and item of the window can be found by its name.
         for (const char* name : {"gb_Gora",

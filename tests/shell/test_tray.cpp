@@ -170,10 +170,12 @@ private slots:
         QTest::addColumn<bool>("help");
         QTest::addColumn<QStringList>("items");
         const QStringList rest{"O programie", "Strona WWW programu", "Opcje programu", "Zamknij"};
+        // The list has a recently chosen station: its submenu shows.
         QTest::newRow("playing, help page present")
-            << true << true << QStringList{"Wyłącz radio", "Pomoc"} + rest;
+            << true << true
+            << QStringList{"Wyłącz radio", "Ostatnio wybierane stacje", "Pomoc"} + rest;
         QTest::newRow("stopped, no help page")
-            << false << false << QStringList{"Włącz radio"} + rest;
+            << false << false << QStringList{"Włącz radio", "Ostatnio wybierane stacje"} + rest;
     }
     void menuFollowsPlaybackAndTheHelpPage() {
         QFETCH(bool, playing);

@@ -41,6 +41,14 @@ Kind kindOf(const QTreeWidgetItem* row) {
     return row ? Kind(row->data(0, kKindRole).toInt()) : Kind::None;
 }
 
+Kind kindOf(const QModelIndex& index) {
+    return index.isValid() ? Kind(index.data(kKindRole).toInt()) : Kind::None;
+}
+
+QString idOf(const QModelIndex& index) {
+    return kindOf(index) == Kind::Station ? index.data(kIdRole).toString() : QString();
+}
+
 TGroupItem* groupOf(const QTreeWidgetItem* row) {
     if (kindOf(row) != Kind::Group)
         return nullptr;

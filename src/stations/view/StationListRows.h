@@ -22,6 +22,9 @@ void setStation(QTreeWidgetItem* row, const TItem& item);
 void setGroupImage(QTreeWidgetItem* row, bool open);
 
 Kind kindOf(const QTreeWidgetItem* row);
+Kind kindOf(const QModelIndex& index);
+// A station row's hidden station id; empty for other rows.
+QString idOf(const QModelIndex& index);
 TGroupItem* groupOf(const QTreeWidgetItem* row);
 std::optional<TItem> itemOf(const QTreeWidgetItem* row);
 
