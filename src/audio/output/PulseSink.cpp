@@ -329,12 +329,11 @@ std::chrono::microseconds PulseSink::latency() const {
     int negative = 0;
     if (!ready_ || gone_)
         return {};
-    if (pa_stream_get_latency(stream_, &usec, &negative) < 0) {
-        // No timing from the server yet (just after the start): it holds what it asked for.
+    // Just after the start the server has no timing yet (or says nothing is queued while it
+    // holds what it asked for): the buffer it asked for is the honest figure then.
+    if (pa_stream_get_latency(stream_, &usec, &negative) < 0 || negative || usec == 0)
         return longestPull_;
-    }
-    return negative ? std::chrono::microseconds{}
-                    : std::chrono::microseconds(static_cast<std::int64_t>(usec));
+    return std::chrono::microseconds(static_cast<std::int64_t>(usec));
 }
 
 } // namespace kalvena::audio
