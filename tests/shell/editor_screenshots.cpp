@@ -2,13 +2,8 @@
 // group, and of the three tabs of the options dialog, from a given station list in a
 // private home. Run under Xvfb:
 //   xvfb-run -a build/tests/shell/editor_screenshots LIST.isr OUTDIR
-#include "TestEnvironment.h"
-#include "audio/output/NullSink.h"
-#include "platform/AppPaths.h"
-#include "platform/QtFileDialogs.h"
-#include "platform/QtMessageBoxes.h"
+#include "ScreenshotWindow.h"
 #include "settings/Tf_Opcje.h"
-#include "settings/U_WspolneFunkcje.h"
 #include "shell/KalvenaApplication.h"
 #include "shell/Tf_MainForm.h"
 #include "stations/view/StationListRows.h"
@@ -27,25 +22,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     KalvenaApplication app(argc, argv);
-    test::TestEnvironment env;
-    RegWriteString(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("Path"),
-                   AppPaths::executablePath());
-    RegWriteInt(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("MinimizeToTry"), 0);
-    RegWriteInt(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("ShowLastSelected"), 0);
-    QtMessageBoxes boxes;
-    QtFileDialogs files;
-    MainFormDependencies deps;
-    deps.boxes = &boxes;
-    deps.files = &files;
-    deps.arguments = {QString::fromLocal8Bit(argv[1])};
-    deps.isReachable = [](const QUrl&) {
-        return false;
-    };
-    // Pictures need no sound device.
-    deps.makeSink = [] {
-        return std::make_unique<audio::NullSink>(audio::NullSinkOptions{});
-    };
-    Tf_MainForm form(deps);
+    test::ScreenshotWindow setup(QString::fromLocal8Bit(argv[1]),
+                                 {{QStringLiteral("ShowLastSelected"), 0}});
+    Tf_MainForm form(setup.deps());
     form.show();
     const QString out = QString::fromLocal8Bit(argv[2]) + u'/';
     bool ok = true;

@@ -4,12 +4,7 @@
 // list in a private home; the list's start station should be a live stream (the test fixture's
 // icecast). Run under Xvfb:
 //   xvfb-run -a build/tests/shell/now_playing_screenshots LIST.isr OUTDIR
-#include "TestEnvironment.h"
-#include "audio/output/NullSink.h"
-#include "platform/AppPaths.h"
-#include "platform/QtFileDialogs.h"
-#include "platform/QtMessageBoxes.h"
-#include "settings/U_WspolneFunkcje.h"
+#include "ScreenshotWindow.h"
 #include "shell/KalvenaApplication.h"
 #include "shell/Tf_MainForm.h"
 #include "stations/view/StationListRows.h"
@@ -40,25 +35,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     KalvenaApplication app(argc, argv);
-    test::TestEnvironment env;
-    RegWriteString(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("Path"),
-                   AppPaths::executablePath());
-    RegWriteInt(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("MinimizeToTry"), 0);
-    RegWriteInt(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("ShowLastSelected"), 1);
-    RegWriteInt(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("ExpandGroup"), 1);
-    QtMessageBoxes boxes;
-    QtFileDialogs files;
-    MainFormDependencies deps;
-    deps.boxes = &boxes;
-    deps.files = &files;
-    deps.arguments = {QString::fromLocal8Bit(argv[1])};
-    deps.isReachable = [](const QUrl& url) {
-        return url.host() == QStringLiteral("127.0.0.1");
-    };
-    deps.makeSink = [] {
-        return std::make_unique<audio::NullSink>();
-    };
-    Tf_MainForm form(deps);
+    test::ScreenshotWindow setup(
+        QString::fromLocal8Bit(argv[1]),
+        {{QStringLiteral("ShowLastSelected"), 1}, {QStringLiteral("ExpandGroup"), 1}});
+    Tf_MainForm form(setup.deps());
     form.show();
     const QString out = QString::fromLocal8Bit(argv[2]) + u'/';
     bool ok = true;

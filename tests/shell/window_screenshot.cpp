@@ -2,12 +2,7 @@
 // saves a picture of it; with "play", after its start station has played a few seconds.
 // Run under Xvfb:
 //   xvfb-run -a build/tests/shell/window_screenshot LIST.isr OUT.png [play]
-#include "TestEnvironment.h"
-#include "audio/output/NullSink.h"
-#include "platform/AppPaths.h"
-#include "platform/QtFileDialogs.h"
-#include "platform/QtMessageBoxes.h"
-#include "settings/U_WspolneFunkcje.h"
+#include "ScreenshotWindow.h"
 #include "shell/KalvenaApplication.h"
 #include "shell/Tf_MainForm.h"
 
@@ -24,23 +19,8 @@ int main(int argc, char** argv) {
     }
     const bool play = argc == 4 && QByteArray(argv[3]) == "play";
     KalvenaApplication app(argc, argv);
-    test::TestEnvironment env;
-    RegWriteString(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("Path"),
-                   AppPaths::executablePath());
-    RegWriteInt(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("MinimizeToTry"), 0);
-    QtMessageBoxes boxes;
-    QtFileDialogs files;
-    MainFormDependencies deps;
-    deps.boxes = &boxes;
-    deps.files = &files;
-    deps.arguments = {QString::fromLocal8Bit(argv[1])};
-    deps.isReachable = [](const QUrl& url) {
-        return url.host() == QStringLiteral("127.0.0.1");
-    };
-    deps.makeSink = [] {
-        return std::make_unique<audio::NullSink>();
-    };
-    Tf_MainForm form(deps);
+    test::ScreenshotWindow setup(QString::fromLocal8Bit(argv[1]));
+    Tf_MainForm form(setup.deps());
     form.show();
     if (play)
         QTimer::singleShot(500, &form, [&form] { form.Wczradio1Click(); });
