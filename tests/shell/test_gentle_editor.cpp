@@ -3,6 +3,7 @@
 // station, an address the player cannot open is refused naming its field with nothing lost,
 // and the editor's commands look like buttons.
 #include "FixtureInfo.h"
+#include "PlayerReports.h"
 #include "StationListWindow.h"
 #include "playback/PlaybackController.h"
 #include "playback/PlayerReport.h"
@@ -44,11 +45,8 @@ const QList<QPair<QString, int>> kClosedGroups{{QStringLiteral("ExpandGroup"), 0
 bool waitForSound(Tf_MainForm& form, QSignalSpy& reports) {
     return QTest::qWaitFor(
         [&] {
-            for (const QList<QVariant>& r : reports) {
-                if (r[0].value<PlayerReport>().code == INFO_PLAYING)
-                    return form.Playback().state() == PlaybackController::State::Playing;
-            }
-            return false;
+            return test::reported(reports, INFO_PLAYING) &&
+                   form.Playback().state() == PlaybackController::State::Playing;
         },
         20000);
 }

@@ -4,6 +4,7 @@
 // Read back from the real window, playing the test's icecast station.
 #include "FixtureInfo.h"
 #include "MainWindowFixture.h"
+#include "PlayerReports.h"
 #include "playback/PlaybackController.h"
 #include "playback/PlayerReport.h"
 #include "playback/PlayerReportChannel.h"
@@ -60,15 +61,7 @@ struct Window {
     }
     // The stream's first sound, not just a connection begun.
     bool playing() {
-        return QTest::qWaitFor(
-            [this] {
-                for (const QList<QVariant>& r : *reports) {
-                    if (r[0].value<PlayerReport>().code == INFO_PLAYING)
-                        return true;
-                }
-                return false;
-            },
-            20000);
+        return QTest::qWaitFor([this] { return test::reported(*reports, INFO_PLAYING); }, 20000);
     }
     // Each control Tab gives the focus to, once round the window.
     QList<QWidget*> tabStops() {

@@ -1,6 +1,7 @@
 #include "AudioTestSupport.h"
 #include "FixtureInfo.h"
 #include "MainWindowFixture.h"
+#include "PlayerReports.h"
 #include "playback/PlaybackController.h"
 #include "playback/PlayerReportChannel.h"
 #include "playback/RecordingFile.h"
@@ -101,15 +102,7 @@ struct Window {
                 view->setCurrentItem(view->topLevelItem(i));
         }
         form().lv_StacjeDblClick();
-        return QTest::qWaitFor(
-            [this] {
-                for (const QList<QVariant>& r : *reports) {
-                    if (r[0].value<PlayerReport>().code == INFO_PLAYING)
-                        return true;
-                }
-                return false;
-            },
-            20000);
+        return QTest::qWaitFor([this] { return test::reported(*reports, INFO_PLAYING); }, 20000);
     }
     QStringList recordings() const {
         return QDir(f.env.documents()).entryList({QStringLiteral("*.mp3")}, QDir::Files);
