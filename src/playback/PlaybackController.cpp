@@ -60,6 +60,21 @@ bool PlaybackController::play(const TStacja& station) {
     return true;
 }
 
+bool PlaybackController::playAhead(const TStacja& station) {
+    reports_->hold();
+    if (play(station))
+        return true;
+    reports_->release();
+    return false;
+}
+
+void PlaybackController::announce() {
+    emit nowPlayingChanged(stationName_, title_);
+    emit stateChanged(state_);
+    emit publishedChanged(publishedStation_, publishedTitle_);
+    reports_->release();
+}
+
 std::optional<TStacja> PlaybackController::playingStation() const {
     return active() ? chosen_ : std::nullopt;
 }
@@ -95,6 +110,7 @@ std::optional<TStacja> PlaybackController::lastStation() const {
 void PlaybackController::stop() {
     player_->stop();
     acceptedConnection_ = 0;
+    reports_->release(); // nothing of the stopped connection is accepted any more
     clearNowPlaying();
     setState(State::Stopped);
     publish();

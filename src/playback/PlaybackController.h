@@ -57,6 +57,11 @@ public:
     // Starts the station (a copy is taken: the list may change meanwhile); false, changing
     // nothing, when it has no name or no address. A connection under way gives way to it.
     bool play(const TStacja& station);
+    // play() before anyone watches (auto-play while the window is being built): what play()
+    // announced and what the connection reports wait for announce().
+    bool playAhead(const TStacja& station);
+    // Says again what plays now, to views connected since, and lets the waiting reports follow.
+    void announce();
     // The station to resume: the one played last, in this run or the one before.
     std::optional<TStacja> lastStation() const;
     // Silence: the sound stops, a connection under way ends unreported, the stream is freed.

@@ -45,6 +45,23 @@ std::size_t PlayerReportChannel::waiting() const {
     return queue_.size();
 }
 
+void PlayerReportChannel::hold() {
+    held_ = true;
+}
+
+void PlayerReportChannel::release() {
+    if (!std::exchange(held_, false))
+        return;
+    {
+        std::lock_guard lock(queueMutex_);
+        if (queue_.empty())
+            return;
+        // A drain asked for while held found the channel held and asked for nothing more.
+        drainPending_ = true;
+    }
+    QMetaObject::invokeMethod(this, &PlayerReportChannel::drain, Qt::QueuedConnection);
+}
+
 void PlayerReportChannel::post(const PlayerReport& report) {
     {
         std::lock_guard lock(queueMutex_);
@@ -64,6 +81,8 @@ void PlayerReportChannel::post(const PlayerReport& report) {
 }
 
 void PlayerReportChannel::drain() {
+    if (held_)
+        return; // drainPending_ stays set: posts wait for release() without asking again
     constexpr qint64 interval = 1000 / kDrainsPerSecond;
     if (sinceDrain_.isValid() && sinceDrain_.elapsed() < interval) {
         QTimer::singleShot(interval - sinceDrain_.elapsed(), this, &PlayerReportChannel::drain);

@@ -11,6 +11,9 @@
 // flooding titles leaves at most one of each waiting. The window receives what is waiting at
 // most kDrainsPerSecond times a second, so a flood never keeps its thread from anything else.
 //
+// Held, it keeps what is sent until released: a station started while the window is still
+// being built reports to a window that exists.
+//
 // Lock order: the sender's mutex, then the channel's queue mutex; both leaves otherwise.
 
 #include "playback/PlayerReport.h"
@@ -46,6 +49,10 @@ public:
     std::shared_ptr<PlayerReportSender> sender() const { return sender_; }
     // Reports sent and not yet received.
     std::size_t waiting() const;
+    // Until release(), reports wait in order (and bounded, as ever). The channel's thread only.
+    void hold();
+    void release();
+    bool held() const { return held_; }
 
 signals:
     // On the channel's thread.
@@ -60,6 +67,7 @@ private:
     mutable std::mutex queueMutex_;
     std::deque<PlayerReport> queue_;
     bool drainPending_ = false;
+    bool held_ = false;        // the channel's thread only
     QElapsedTimer sinceDrain_; // the channel's thread only
 };
 

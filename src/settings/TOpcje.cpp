@@ -208,47 +208,51 @@ void TOpcje::Save() const {
     }
     std::sort(order.begin(), order.end(),
               [](const Field* a, const Field* b) { return a->saveRank < b->saveRank; });
-    QList<std::pair<QString, std::int32_t>> geometry;
-    for (const Field* f : order) {
-        if (f->windowGeometry)
-            geometry.append(
-                {QString::fromLatin1(f->name), this->*std::get<std::int32_t TOpcje::*>(f->member)});
-    }
+    // One change of the store: the settings file is written (and synced) once, not once a
+    // value, and a failure leaves the old file whole.
+    QList<RegEntry> entries;
+    const auto dword = [](std::int32_t v) {
+        return RegValue::fromDword(std::uint32_t(v));
+    };
     bool geometryWritten = false;
     for (const Field* f : order) {
         const QString name = QString::fromLatin1(f->name);
         if (f->windowGeometry) {
-            if (!geometryWritten)
-                RegWriteInts(HKEY_CURRENT_USER, kSettingsKey, geometry);
-            geometryWritten = true;
+            // The window's place and size stand together, where the first of them stands.
+            if (!std::exchange(geometryWritten, true)) {
+                for (const Field* g : order) {
+                    if (g->windowGeometry)
+                        entries.append({QString::fromLatin1(g->name),
+                                        dword(this->*std::get<std::int32_t TOpcje::*>(g->member))});
+                }
+            }
             continue;
         }
         switch (f->kind) {
         case K::Bool:
-            RegWriteBool(HKEY_CURRENT_USER, kSettingsKey, name,
-                         this->*std::get<bool TOpcje::*>(f->member));
+            entries.append({name, dword(this->*std::get<bool TOpcje::*>(f->member) ? 1 : 0)});
             break;
         case K::Int:
-            RegWriteInt(HKEY_CURRENT_USER, kSettingsKey, name,
-                        this->*std::get<std::int32_t TOpcje::*>(f->member));
+            entries.append({name, dword(this->*std::get<std::int32_t TOpcje::*>(f->member))});
             break;
         case K::Byte:
-            RegWriteInt(HKEY_CURRENT_USER, kSettingsKey, name, (this->*f->clamped)());
+            entries.append({name, dword((this->*f->clamped)())});
             break;
         case K::Text:
-            RegWriteString(HKEY_CURRENT_USER, kSettingsKey, name,
-                           this->*std::get<QString TOpcje::*>(f->member));
+            entries.append(
+                {name, RegValue::fromString(this->*std::get<QString TOpcje::*>(f->member))});
             break;
         case K::SaveFolder:
-            RegWriteString(HKEY_CURRENT_USER, kSettingsKey, name, SaveFolder());
+            entries.append({name, RegValue::fromString(SaveFolder())});
             break;
         case K::CopyLimit:
-            RegWriteInt(HKEY_CURRENT_USER, kSettingsKey, name,
-                        this->*std::get<bool TOpcje::*>(f->member) ? kRunOnlyOneCopy
-                                                                   : kRunManyCopies);
+            entries.append(
+                {name, dword(this->*std::get<bool TOpcje::*>(f->member) ? kRunOnlyOneCopy
+                                                                        : kRunManyCopies)});
             break;
         }
     }
+    RegWriteValues(HKEY_CURRENT_USER, kSettingsKey, entries);
 }
 
 int TOpcje::Volume() const {

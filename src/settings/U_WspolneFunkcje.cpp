@@ -86,6 +86,10 @@ void RegWriteInts(RegRoot root, const QString& key,
     QList<RegEntry> entries;
     for (const auto& [name, value] : values)
         entries.append(RegEntry{name, RegValue::fromDword(std::uint32_t(value))});
+    RegWriteValues(root, key, entries);
+}
+
+void RegWriteValues(RegRoot root, const QString& key, const QList<RegEntry>& entries) {
     userStore().setValues(fullKeyPath(root, key), entries);
 }
 

@@ -8,6 +8,8 @@
 // default, and reading from a missing key creates the key. Writes throw RegistryError.
 // Main thread only.
 
+#include "platform/RegistryData.h"
+
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -32,6 +34,8 @@ void RegWriteString(RegRoot root, const QString& key, const QString& name, const
 // Several integers in one change of the store: another copy sees all of them or none.
 void RegWriteInts(RegRoot root, const QString& key,
                   const QList<std::pair<QString, std::int32_t>>& values);
+// Several values of any kind in one change of the store, written once.
+void RegWriteValues(RegRoot root, const QString& key, const QList<RegEntry>& entries);
 
 // The program's version as "major.minor.release.build".
 QString FileVersionText();

@@ -84,6 +84,8 @@ Tf_MainForm::Tf_MainForm(MainFormDependencies deps, QWidget* parent)
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(226, 226, 226));
     setPalette(grey);
+    // Before the window is built: with auto-play the station connects while it is.
+    PrepareCore();
     ui_.setupUi(this);
     setMinimumWidth(400);
     setMinimumHeight(120);
@@ -99,24 +101,9 @@ Tf_MainForm::Tf_MainForm(MainFormDependencies deps, QWidget* parent)
 
     // FormCreate
     InitMainWindow();
-    TestFirstRun();
-    AudioEngineSetup::Options audio;
-    audio.makeSink = deps_.makeSink;
-    switch (InitAudioEngine(*engine_, *deps_.boxes, audio)) {
-    case AudioEngineSetup::Outcome::Ready:
-        break;
-    case AudioEngineSetup::Outcome::WrongVersion:
-        throw StartupAborted{1};
-    case AudioEngineSetup::Outcome::NoDevice:
-        // Started with the session, the program may come up before the sound server.
-        WaitForOutput(audio, static_cast<int>(audio::AudioEngine::errorCode()));
-        break;
-    }
-    // The encoder shipped beside the program wins over the system's.
-    const QString lame = AppPaths::findDataFile(QStringLiteral("Library/lame"));
-    if (!lame.isEmpty())
-        engine_->setConfigText(audio::ConfigOption::EncoderPath,
-                               QFile::encodeName(lame).toStdString());
+    // Started with the session, the program may come up before the sound server.
+    if (missingOutputError_)
+        WaitForOutput(audioOptions(), *missingOutputError_);
     ApplySettings();
     CreateOptionsDialog();
     ui_.lv_Stacje->setFocus();
@@ -133,12 +120,7 @@ bool Tf_MainForm::FirstShowDone() const {
 void Tf_MainForm::InitMainWindow() {
     band_ =
         std::make_unique<TitleBand>(ui_.pnl_ScrollText, ui_.L3, ui_.L1, ui_.L2, ui_.tmr_RunScroll);
-    stacje_ = std::make_unique<TStacje>();
-    list_ = std::make_unique<StationListController>(*stacje_);
     CreateSpectrum();
-    opcje_ = std::make_unique<TOpcje>();
-    engine_ = std::make_unique<audio::AudioEngine>();
-    playback_ = std::make_unique<PlaybackController>(*engine_, *opcje_, deps_.isReachable, nullptr);
     ConnectPlayback();
     band_->Przesuwanie().setStartX(0);
     firstShowPending_ = true;
@@ -168,10 +150,9 @@ void Tf_MainForm::TestFirstRun() {
 }
 
 void Tf_MainForm::ApplySettings() {
-    opcje_->Load();
-    playback_->loadVolume();
+    // The volume was read before the slider existed.
+    ui_.sb_Glos->setValue(playback_->volume());
     sb_GlosChange(playback_->volume());
-    stacje_->setRecentMax(opcje_->LastSelectedCount());
 
     tray_->setIconVisible(opcje_->ShowTrayIcon());
     tray_->setMinimizeToTray(opcje_->ShowTrayIcon() && opcje_->MinimizeToTry());
@@ -266,15 +247,8 @@ void Tf_MainForm::FormShow() {
     firstShowStarted_ = true;
     tmr_RenderTimer(); // the visualizer's first frame
 
-    const QString argument = deps_.arguments.value(0);
-    if (!argument.isEmpty() && QFileInfo(argument).isFile()) {
-        LoadList(argument);
-        FinishFirstShow();
-        return;
-    }
-    const QString listPath = opcje_->StationListPath();
-    if (QFileInfo(listPath).isFile()) {
-        LoadList(listPath);
+    if (!listReadAhead_.isEmpty()) {
+        ShowListReadAhead();
         FinishFirstShow();
         return;
     }
@@ -315,8 +289,12 @@ void Tf_MainForm::UseEmptyDefaultList() {
 
 void Tf_MainForm::FinishFirstShow() {
     if (opcje_->AutoPlay()) {
-        ui_.tb_Play->setChecked(true);
-        tb_PlayClick();
+        if (const StationPtr station = std::exchange(startedAhead_, nullptr)) {
+            ShowStartedAhead(station);
+        } else {
+            ui_.tb_Play->setChecked(true);
+            tb_PlayClick();
+        }
         QCoreApplication::processEvents();
     }
     UpdateCaption();

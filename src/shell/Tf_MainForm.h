@@ -17,6 +17,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTreeWidgetItem;
@@ -239,6 +240,16 @@ protected:
 
 private:
     void ConnectCommandMap();
+    // What needs no window, done before it is built: the settings, the output, the list the
+    // first showing opens, and auto-play's connection.
+    void PrepareCore();
+    AudioEngineSetup::Options audioOptions() const;
+    void ReadListAhead();
+    // The first showing's list: the command line's file, else the remembered one; empty: none.
+    QString FirstListFile() const;
+    void ShowListReadAhead();
+    // The window takes over a station that began connecting before it was built.
+    void ShowStartedAhead(const StationPtr& station);
     void InitMainWindow();
     void TestFirstRun();
     void ApplySettings();
@@ -322,7 +333,11 @@ private:
     std::unique_ptr<audio::AudioEngine> engine_;
     std::unique_ptr<PlaybackController> playback_;
     std::unique_ptr<OutputWaiter> outputWaiter_;
-    bool playWhenOutput_ = false; // Play was pressed while the output was awaited
+    bool playWhenOutput_ = false;           // Play was pressed while the output was awaited
+    std::optional<int> missingOutputError_; // why the output did not open at the start
+    QString listReadAhead_;                 // the first showing's list, read before the window
+    std::optional<QString> listAheadError_; // what reading it said, shown with the window
+    StationPtr startedAhead_;               // auto-play's station, connecting since then
     std::unique_ptr<MainFormOnline> online_;
     std::unique_ptr<MainFormDirectory> directory_;
     TrayIcon* tray_ = nullptr;

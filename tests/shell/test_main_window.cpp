@@ -11,6 +11,7 @@
 #include "shell/Tf_MainForm.h"
 #include "shell/WindowCaption.h"
 #include "stations/TStacje.h"
+#include "stations/view/StationListWidget.h"
 
 #include <QAction>
 #include <QDir>
@@ -302,10 +303,14 @@ private slots:
         setInt(QStringLiteral("MinimizeToTry"), minimizeToTray);
         auto* form = &f.create(Options{{}, true, false, true, false});
         QCOMPARE(form->FirstShowDone(), doneInCreation);
-        QCOMPARE(form->Stacje().Count(), doneInCreation ? 2 : 0);
-        writeFile(list, "<list/>"); // a second first-show would load this
+        // The list is read before the window is built either way; the view shows it with the
+        // first showing.
+        QCOMPARE(form->Stacje().Count(), 2);
+        QCOMPARE(form->ui().lv_Stacje->topLevelItemCount() > 0, doneInCreation);
+        writeFile(list, "<list/>"); // a second reading would find this
         QVERIFY(f.showAndSettle());
-        QCOMPARE(form->Stacje().Count(), doneInCreation ? 2 : 0);
+        QCOMPARE(form->Stacje().Count(), 2);
+        QVERIFY(form->ui().lv_Stacje->topLevelItemCount() > 0);
     }
 
     void autoMinimiseStartsInTheTrayOnlyWithTheIcon_data() {

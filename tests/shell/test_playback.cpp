@@ -429,6 +429,59 @@ private slots:
         resumes(QStringLiteral("Drugi"), [&w] { w.form().Wczradio1Click(); });
     }
 
+    // With auto-play the station connects while the window is still being built, and may
+    // play before it shows; the window then shows it as if Play had been pressed at its first
+    // showing, with the reports of that time in the order they were sent. Without auto-play,
+    // or with a list that cannot be read, nothing connects before the window shows.
+    void autoPlayConnectsBeforeTheWindowShows_data() {
+        QTest::addColumn<bool>("autoPlay");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("auto-play") << true << true;
+        QTest::newRow("no auto-play") << false << true;
+        QTest::newRow("unreadable list") << true << false;
+    }
+    void autoPlayConnectsBeforeTheWindowShows() {
+        QFETCH(bool, autoPlay);
+        QFETCH(bool, readable);
+        test::FixtureInfo(QStringLiteral("pulse")).exportToEnvironment();
+        test::MainWindowFixture f;
+        QByteArray list = listOf({{QStringLiteral("Ton"), {icecast("ICECAST_MP3")}}});
+        list.replace("</list>", "<default name=\"Ton\"><url>" + icecast("ICECAST_MP3").toUtf8() +
+                                    "</url></default></list>");
+        f.rememberList(QStringLiteral("lista.isr"), readable ? list : list.left(40));
+        test::MainWindowFixture::setInt(QStringLiteral("AutoPlay"), autoPlay ? 1 : 0);
+        Tf_MainForm& form = f.create();
+        QSignalSpy reports(&form.Reports(), &PlayerReportChannel::received);
+        if (!autoPlay || !readable) {
+            QCOMPARE(form.Playback().state(), PlaybackController::State::Stopped);
+            QVERIFY(f.showAndSettle());
+            QCOMPARE(f.boxes.boxes.isEmpty(), readable);
+            return;
+        }
+        QCOMPARE(form.Playback().state(), PlaybackController::State::Connecting);
+        QTRY_VERIFY_WITH_TIMEOUT(form.Playback().player().isPlaying(), 20000);
+        QCOMPARE(reports.count(), 0); // the window is not there to see them yet
+
+        QVERIFY(f.showAndSettle());
+        QTRY_VERIFY_WITH_TIMEOUT(form.Playback().state() == PlaybackController::State::Playing,
+                                 10000);
+        QList<int> codes;
+        for (const QList<QVariant>& r : reports)
+            codes << r[0].value<PlayerReport>().code;
+        QCOMPARE(codes.value(0), int(INFO_CONNECTING));
+        QVERIFY2(codes.indexOf(INFO_BUFFERED) < codes.indexOf(INFO_PLAYING),
+                 qPrintable(QStringLiteral("%1").arg(codes.size())));
+        const auto& ui = form.ui();
+        QVERIFY(ui.tb_Play->isChecked());
+        QVERIFY(!ui.tb_Stop->isChecked());
+        QCOMPARE(form.Tray().Hint().section(u'\n', 0, 0), QStringLiteral("Odtwarzam: Ton"));
+        QVERIFY(ui.tb_Rec->isEnabled());
+        QCOMPARE(form.Stacje().Recent().value(0) ? form.Stacje().Recent().value(0)->Name()
+                                                 : QString(),
+                 QStringLiteral("Ton"));
+        QVERIFY2(f.boxes.boxes.isEmpty(), qPrintable(f.boxes.boxes.value(0).text));
+    }
+
     // A station that sends no titles (HLS, an Ogg file) shows its name once it plays, not
     // "connecting" or "buffering", and the quality row the bit rate its stream or codec tells
     // (an Opus stream tells none: Ogg Opus headers carry no bit rate).
