@@ -22,6 +22,7 @@
 #include "audio/encode/Recorder.h"
 #include "audio/engine/LastError.h"
 #include "audio/engine/Mixer.h"
+#include "audio/engine/SongStartDecoder.h"
 #include "audio/engine/Stream.h"
 #include "audio/engine/StreamOpener.h"
 #include "audio/engine/SyncTagContext.h"
@@ -44,6 +45,37 @@ namespace {
 constexpr int kChannels = 2;
 // How much sound a recorder may hold while its encoder is behind.
 constexpr int kEncoderQueueSeconds = 5;
+// Three minutes of a song encode in a few seconds; the queue's memory is taken as it fills.
+constexpr int kSongStartQueueSeconds = 30;
+
+// Gives the recorder the song heard now, from where the stream kept it; false when its start
+// was not kept.
+bool prepareSongStart(Stream& stream, Recorder& recorder) {
+    const std::shared_ptr<Connection> connection = stream.playingConnection();
+    if (!connection)
+        return false;
+    const std::uint64_t kept = connection->recentBytes().begin();
+    const auto heard = stream.heardSongStart();
+    // A connection's first title names a song that began before it.
+    const bool whole = heard && heard->source == connection.get() &&
+                       heard->byte > connection->firstPacketByte() && heard->byte >= kept;
+    const std::uint64_t songStart = whole ? heard->byte : kept;
+    const int rate = stream.config().outputRate;
+    recorder.setPrelude([weak = std::weak_ptr<Connection>(connection), songStart,
+                         rate](const void* source, std::uint64_t joinedAt,
+                               const Recorder::WriteFrames& write, const std::atomic<bool>& stop) {
+        const auto c = weak.lock();
+        if (!c || c.get() != source)
+            return; // joined on another connection: the song's bytes are not its
+        const std::uint64_t from = songStart > SongStartDecoder::kWarmUpBytes
+                                       ? songStart - SongStartDecoder::kWarmUpBytes
+                                       : 0;
+        std::uint64_t first = 0;
+        const std::string bytes = c->recentBytes().copy(from, joinedAt, &first);
+        SongStartDecoder::decode(bytes, first, songStart, rate, write, stop);
+    });
+    return whole;
+}
 // Decoded sound a stream keeps beyond the most its output asks for at once.
 constexpr int kPullMarginMs = 50;
 // How long a caller waits for an encoder to complete its file.
@@ -594,7 +626,7 @@ bool AudioEngine::spectrum(StreamHandle handle, std::span<float, kSpectrumBins> 
 
 EncoderHandle AudioEngine::encodeStart(StreamHandle stream, const std::string& mp3Path,
                                        std::uint32_t flags, const Mp3Tags& tags,
-                                       SongFiles songFiles) {
+                                       SongFiles songFiles, RecordFrom from, bool* wholeSong) {
     std::string executable;
     {
         std::lock_guard lock(impl_->mutex);
@@ -611,11 +643,12 @@ EncoderHandle AudioEngine::encodeStart(StreamHandle stream, const std::string& m
         };
     }
     return encodeStart(stream, std::make_unique<LameEncoder>(mp3Path, std::move(executable), tags),
-                       flags, std::move(next));
+                       flags, std::move(next), from, wholeSong);
 }
 
 EncoderHandle AudioEngine::encodeStart(StreamHandle handle, std::unique_ptr<Encoder> encoder,
-                                       std::uint32_t flags, Recorder::NextEncoder next) {
+                                       std::uint32_t flags, Recorder::NextEncoder next,
+                                       RecordFrom from, bool* wholeSong) {
     if ((flags & ~std::uint32_t{EncodeAutoFree}) != 0 || !encoder) {
         setLastError(AudioError::Param);
         return 0;
@@ -624,14 +657,22 @@ EncoderHandle AudioEngine::encodeStart(StreamHandle handle, std::unique_ptr<Enco
     if (!stream)
         return 0;
     const int rate = stream->config().outputRate;
-    auto recorder = std::make_shared<Recorder>(
-        std::move(encoder), PcmFormat{rate, kChannels},
-        static_cast<std::size_t>(rate) * kEncoderQueueSeconds, std::move(next));
+    const bool fromSong = from == RecordFrom::SongStart;
+    // While the song's start is encoded, the stream's sound waits in the queue.
+    const int queueSeconds = fromSong ? kSongStartQueueSeconds : kEncoderQueueSeconds;
+    auto recorder =
+        std::make_shared<Recorder>(std::move(encoder), PcmFormat{rate, kChannels},
+                                   static_cast<std::size_t>(rate) * queueSeconds, std::move(next));
+    if (fromSong) {
+        const bool whole = prepareSongStart(*stream, *recorder);
+        if (wholeSong)
+            *wholeSong = whole;
+    }
     if (const AudioError error = recorder->start(); error != AudioError::Ok) {
         setLastError(error);
         return 0;
     }
-    if (!stream->addRecorder(recorder)) {
+    if (!(fromSong ? stream->addRecorderAtNextPacket(recorder) : stream->addRecorder(recorder))) {
         recorder->close();
         setLastError(AudioError::Handle);
         return 0;

@@ -133,14 +133,22 @@ public:
     // comments, HLS timed ID3, an ASF tag change), the file ends and the next one begins, with
     // the path and tags songFiles gives for the new tags (none: the song goes on in the same
     // file). songFiles runs on the recording's own thread.
+    // From the song's start (RecordFrom::SongStart): the stream keeps the compressed bytes
+    // that came lately (three minutes at its bit rate, at most 8 MB); the song heard now is
+    // decoded again from its first packet and encoded first, faster than real time, and the
+    // recording goes on with the stream's sound from the next packet, without a gap or an
+    // overlap. `wholeSong` is set false when the song's start was not kept (it began before
+    // the connection or longer ago than what is kept, or the stream is fetched by FFmpeg):
+    // the recording then begins with the oldest sound kept.
     EncoderHandle encodeStart(StreamHandle stream, const std::string& mp3Path,
                               std::uint32_t flags = EncodeAutoFree, const Mp3Tags& tags = {},
-                              SongFiles songFiles = {});
+                              SongFiles songFiles = {}, RecordFrom from = RecordFrom::Now,
+                              bool* wholeSong = nullptr);
     // The same with any encoder (started on the calling thread), and for a split recording
     // the encoder of each next song.
     EncoderHandle encodeStart(StreamHandle stream, std::unique_ptr<Encoder> encoder,
-                              std::uint32_t flags = EncodeAutoFree,
-                              Recorder::NextEncoder next = {});
+                              std::uint32_t flags = EncodeAutoFree, Recorder::NextEncoder next = {},
+                              RecordFrom from = RecordFrom::Now, bool* wholeSong = nullptr);
     // Ends every encoder of the stream: closes its input and waits until its file is complete,
     // at most 10 s (Timeout; it then completes in the background). NotAvailable when the
     // stream has no encoder; Encoder when one failed.

@@ -109,6 +109,12 @@ enum EncodeFlag : std::uint32_t {
     EncodeAutoFree = 0x40000, // the encoder ends with its stream; always so, accepted as given
 };
 
+// Where AudioEngine::encodeStart begins the recording.
+enum class RecordFrom {
+    Now,       // with the sound the stream decodes next
+    SongStart, // with the start of the song heard now, as far back as the stream kept it
+};
+
 struct EncoderStatus {
     bool active = false;                // still fed, or still finishing its file
     std::uint64_t framesWritten = 0;    // frames handed to the encoder

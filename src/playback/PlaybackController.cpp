@@ -167,6 +167,7 @@ void PlaybackController::setQuality(const QString& label, const QString& text) {
 void PlaybackController::clearNowPlaying() {
     stationName_.clear();
     title_.clear();
+    titleHeardAt_ = QDateTime();
     bitRate_.clear();
     setQuality(QString(), QString());
     emit nowPlayingChanged(stationName_, title_);
@@ -199,6 +200,8 @@ bool PlaybackController::handle(const PlayerReport& report) {
         setQuality(kQualityLabel, bitRate_);
         break;
     case INFO_SONG_TITLE:
+        if (report.text != title_)
+            titleHeardAt_ = QDateTime::currentDateTime();
         title_ = report.text;
         emit statusText(stationAndTitle(stationName_, title_));
         emit nowPlayingChanged(stationName_.trimmed(), title_);
@@ -251,10 +254,13 @@ bool PlaybackController::handle(const PlayerReport& report) {
     return true;
 }
 
-PlaybackController::RecordingOutcome PlaybackController::startRecording() {
+PlaybackController::RecordingOutcome PlaybackController::startRecording(bool fromSongStart) {
     // A fresh account may have no documents folder yet; it is made rather than refused.
     QDir().mkpath(settings_.SaveFolder());
-    recordingFile_ = RecordingFile::startingAt(settings_.SaveFolder());
+    // A whole song's recording began when the song did: its name and its clock say so.
+    const bool songKnown = fromSongStart && !title_.isEmpty() && titleHeardAt_.isValid();
+    recordingFile_ = songKnown ? RecordingFile::startingAt(settings_.SaveFolder(), titleHeardAt_)
+                               : RecordingFile::startingAt(settings_.SaveFolder());
     const QDate today = QDate::currentDate();
     RecordingOutcome outcome;
     outcome.path = recordingFile_.path();
@@ -271,8 +277,10 @@ PlaybackController::RecordingOutcome PlaybackController::startRecording() {
         };
         songFiles_ = std::move(files);
     }
-    if (!player_->startRecording(outcome.path, recordingTags(stationLabel(), title_, today),
-                                 std::move(next))) {
+    bool wholeSong = true;
+    if (!player_->startRecording(
+            outcome.path, recordingTags(stationLabel(), title_, today), std::move(next),
+            fromSongStart ? audio::RecordFrom::SongStart : audio::RecordFrom::Now, &wholeSong)) {
         songFiles_.reset();
         outcome.kind = RecordingOutcome::Kind::CouldNotStart;
         outcome.errorCode = int(audio::AudioEngine::errorCode());
@@ -281,6 +289,7 @@ PlaybackController::RecordingOutcome PlaybackController::startRecording() {
     recording_ = true;
     emit recordingChanged(true);
     outcome.kind = RecordingOutcome::Kind::Started;
+    outcome.songStartMissing = fromSongStart && !wholeSong;
     return outcome;
 }
 

@@ -45,6 +45,9 @@ public:
         Kind kind = Kind::Nothing;
         QString path;
         int errorCode = 0;
+        // Started from the song's start, which was no longer kept: it begins with the oldest
+        // sound kept instead.
+        bool songStartMissing = false;
     };
 
     PlaybackController(audio::AudioEngine& engine, TOpcje& settings,
@@ -96,8 +99,9 @@ public:
     bool recording() const { return recording_; }
     const RecordingFile& recordingFile() const { return recordingFile_; }
     // Into the recordings folder (made when missing), under a name nobody has taken; split
-    // by song when the settings say so, each song's file named after its title.
-    RecordingOutcome startRecording();
+    // by song when the settings say so, each song's file named after its title. From the
+    // song's start: the song heard now is recorded whole, as far back as the stream kept it.
+    RecordingOutcome startRecording(bool fromSongStart = false);
     // Ends the recording and waits (bounded) until its file is complete.
     RecordingOutcome stopRecording();
     // While recording: the outcome once the recording has ended by itself with its file
@@ -138,6 +142,7 @@ private:
     std::optional<TStacja> chosen_;
     QString stationName_;
     QString title_;
+    QDateTime titleHeardAt_; // when the song of title_ began to be heard
     QString publishedStation_;
     QString publishedTitle_;
     QString qualityLabel_;

@@ -108,12 +108,14 @@ bool StreamPlayer::spectrumData(SpectrumFrame& out) const {
 }
 
 bool StreamPlayer::startRecording(const QString& path, const audio::Mp3Tags& tags,
-                                  audio::SongFiles songFiles) {
+                                  audio::SongFiles songFiles, audio::RecordFrom from,
+                                  bool* wholeSong) {
     const StreamHandle stream = currentStream();
     if (!stream)
         return false;
-    const EncoderHandle encoder = engine_.encodeStart(stream, QFile::encodeName(path).toStdString(),
-                                                      EncodeAutoFree, tags, std::move(songFiles));
+    const EncoderHandle encoder =
+        engine_.encodeStart(stream, QFile::encodeName(path).toStdString(), EncodeAutoFree, tags,
+                            std::move(songFiles), from, wholeSong);
     encoder_ = encoder;
     return encoder != 0;
 }

@@ -67,9 +67,11 @@ public:
     // Records the current stream into an MP3 file at path until stopRecording() or until the
     // stream is freed (the next station, Stop, shutdown), which also completes the file. False
     // when there is no stream or the encoder cannot start; the engine's error number tells why.
-    // With songFiles, the recording is split by song (see AudioEngine::encodeStart).
+    // With songFiles, the recording is split by song; from the song's start, `wholeSong` says
+    // whether its start was still kept (see AudioEngine::encodeStart).
     bool startRecording(const QString& path, const audio::Mp3Tags& tags = {},
-                        audio::SongFiles songFiles = {});
+                        audio::SongFiles songFiles = {},
+                        audio::RecordFrom from = audio::RecordFrom::Now, bool* wholeSong = nullptr);
     // Ends the recording and waits (at most 10 s) until its file is complete: its final status,
     // nothing when no recording was started since the last stop.
     std::optional<audio::EncoderStatus> stopRecording();

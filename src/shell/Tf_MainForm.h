@@ -158,6 +158,8 @@ public slots:
     // does; false when it has no name or no address.
     bool PlayStation(const TStacja& station);
     void tb_RecClick();
+    // The record button's menu: from now, or the song heard now from its start.
+    void RecordFromMenu(bool fromSongStart);
     void tmr_RenderTimer();
 
     // Station list view.
@@ -302,6 +304,7 @@ private:
     // The recording stopped by itself with its file incomplete: the button goes up, the clock
     // stops, and the user is told where the file is and how much of it was saved.
     void RecordingFailed(const PlaybackController::RecordingOutcome& outcome);
+    void StartRecording(bool fromSongStart);
     // No output at the start: wait for one, saying so in the strip.
     void WaitForOutput(const AudioEngineSetup::Options& options, int firstError);
     // The strip's line about the output while it is awaited or missing.

@@ -67,6 +67,19 @@ void Tf_MainForm::ConnectCommandMap() {
     on(u.Odtwrz1, &Tf_MainForm::lv_StacjeDblClick);
     onClick(u.sb_Play, &Tf_MainForm::sb_PlayClick);
     on(u.tb_Rec, &Tf_MainForm::tb_RecClick);
+    connect(u.NagrajOdTeraz, &QAction::triggered, this, [this] { RecordFromMenu(false); });
+    connect(u.NagrajOdPoczatku, &QAction::triggered, this, [this] { RecordFromMenu(true); });
+    // What the menu offers follows what the button can do now.
+    connect(u.RecordMenu, &QMenu::aboutToShow, this, [this] {
+        const bool free = ui_.tb_Rec->isEnabled() && !ui_.tb_Rec->isChecked();
+        ui_.NagrajOdTeraz->setEnabled(free);
+        ui_.NagrajOdPoczatku->setEnabled(free);
+    });
+    // Closed, the menu leaves the shortcut to its handler, which checks the same.
+    connect(u.RecordMenu, &QMenu::aboutToHide, this, [this] {
+        ui_.NagrajOdTeraz->setEnabled(true);
+        ui_.NagrajOdPoczatku->setEnabled(true);
+    });
     connect(u.tmr_Render, &QTimer::timeout, this, &Tf_MainForm::tmr_RenderTimer);
     on(u.tb_Program, &Tf_MainForm::tb_ProgramClick);
 

@@ -12,6 +12,7 @@
 #include "playback/PlayingStation.h"
 #include "playback/StatusTexts.h"
 #include "playback/StreamPlayer.h"
+#include "presentation/ClickModifiers.h"
 #include "presentation/ImageLists.h"
 #include "presentation/TitleBand.h"
 #include "presentation/TrayHint.h"
@@ -44,6 +45,11 @@ using Icon = ImageLists::Icon;
 using RecordingOutcome = PlaybackController::RecordingOutcome;
 
 namespace {
+const QString kSongStartMissingText = QStringLiteral(
+    "Początku tego utworu program już nie pamięta: zaczął się, zanim włączono stację, albo "
+    "dawniej, niż sięgają ostatnie trzy minuty, które program przechowuje. Nagranie zaczyna "
+    "się od najwcześniejszego zachowanego fragmentu.");
+
 // lame's own choice for our 44.1 kHz stereo, which is what it is run with.
 constexpr qint64 kRecordingBytesPerSecond = 128000 / 8;
 
@@ -328,19 +334,8 @@ void Tf_MainForm::tb_MuteClick() {
 
 void Tf_MainForm::tb_RecClick() {
     if (ui_.tb_Rec->isChecked()) {
-        const RecordingOutcome started = playback_->startRecording();
-        if (started.kind == RecordingOutcome::Kind::CouldNotStart) {
-            // Said at once, with the button back up: no clock running for a file never made.
-            ui_.tb_Rec->setChecked(false);
-            ReportError(QStringLiteral("Nie mogę rozpocząć nagrywania do pliku \"%1\". Sprawdź, "
-                                       "czy folder istnieje i czy można w nim zapisywać.\n(Kod "
-                                       "błędu: %2)")
-                            .arg(QDir::toNativeSeparators(started.path))
-                            .arg(started.errorCode));
-            return;
-        }
-        ui_.tb_Rec->setIcon(ImageLists::icon(Icon::Recording));
-        ui_.l_Recording->show();
+        // Shift with the click: the song heard now, from its start.
+        StartRecording(ui_.tb_RecClickKeys->take().testFlag(Qt::ShiftModifier));
         return;
     }
     ui_.tb_Rec->setIcon(ImageLists::icon(Icon::Record));
@@ -352,6 +347,33 @@ void Tf_MainForm::tb_RecClick() {
         deps_.boxes->show(this, QStringLiteral("INFORMACJA"),
                           QStringLiteral("Nagranie zapisane zostało w następującej lokalizacji: ") +
                               QDir::toNativeSeparators(stopped.path),
+                          MessageBoxes::Icon::Information);
+}
+
+void Tf_MainForm::RecordFromMenu(bool fromSongStart) {
+    // Only while a station plays and nothing is being recorded yet.
+    if (!ui_.tb_Rec->isEnabled() || ui_.tb_Rec->isChecked())
+        return;
+    ui_.tb_Rec->setChecked(true);
+    StartRecording(fromSongStart);
+}
+
+void Tf_MainForm::StartRecording(bool fromSongStart) {
+    const RecordingOutcome started = playback_->startRecording(fromSongStart);
+    if (started.kind == RecordingOutcome::Kind::CouldNotStart) {
+        // Said at once, with the button back up: no clock running for a file never made.
+        ui_.tb_Rec->setChecked(false);
+        ReportError(QStringLiteral("Nie mogę rozpocząć nagrywania do pliku \"%1\". Sprawdź, "
+                                   "czy folder istnieje i czy można w nim zapisywać.\n(Kod "
+                                   "błędu: %2)")
+                        .arg(QDir::toNativeSeparators(started.path))
+                        .arg(started.errorCode));
+        return;
+    }
+    ui_.tb_Rec->setIcon(ImageLists::icon(Icon::Recording));
+    ui_.l_Recording->show();
+    if (started.songStartMissing)
+        deps_.boxes->show(this, QStringLiteral("INFORMACJA"), kSongStartMissingText,
                           MessageBoxes::Icon::Information);
 }
 

@@ -1,5 +1,6 @@
 #include "shell/Tf_MainFormUi.h"
 
+#include "presentation/ClickModifiers.h"
 #include "presentation/ClickableLabel.h"
 #include "presentation/ImageLists.h"
 #include "presentation/SpectrumView.h"
@@ -208,6 +209,22 @@ void buildTop(Tf_MainFormUi& ui, QWidget* form, QVBoxLayout* outer) {
          QStringLiteral("Nagrywa odtwarzaną stację do pliku MP3; wciśnięty ponownie kończy plik")},
         QKeySequence(Qt::CTRL | Qt::Key_R));
     ui.tb_Rec->setEnabled(false);
+    // The other way to record sits on the button's side, where a listener looks for it.
+    ui.RecordMenu = named(new QMenu(form), "RecordMenu");
+    ui.NagrajOdTeraz = item(ui.RecordMenu, "NagrajOdTeraz", QStringLiteral("Nagraj od teraz"),
+                            Icon::Record, QKeySequence(Qt::CTRL | Qt::Key_R));
+    ui.NagrajOdPoczatku =
+        item(ui.RecordMenu, "NagrajOdPoczatku", QStringLiteral("Nagraj ten utwór od początku"),
+             std::nullopt, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+    // Its shortcut works with the menu closed too; the button's own stays the button's.
+    ui.NagrajOdTeraz->setShortcutContext(Qt::WidgetShortcut);
+    ui.NagrajOdPoczatku->setShortcutContext(Qt::WindowShortcut);
+    form->addAction(ui.NagrajOdPoczatku);
+    if (auto* button = qobject_cast<QToolButton*>(ui.ToolBar1->widgetForAction(ui.tb_Rec))) {
+        button->setMenu(ui.RecordMenu);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    ui.tb_RecClickKeys = new ClickModifiers(ui.ToolBar1->widgetForAction(ui.tb_Rec));
     left->addWidget(ui.Bar);
     left->addWidget(ui.ToolBar1);
     row->addWidget(ui.Panel4);

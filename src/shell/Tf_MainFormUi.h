@@ -21,6 +21,7 @@ namespace kalvena {
 class ClickableLabel;
 class SpectrumView;
 class StationListWidget;
+class ClickModifiers;
 class StatusBarWidget;
 
 struct Tf_MainFormUi {
@@ -56,6 +57,10 @@ struct Tf_MainFormUi {
     QAction* tb_Program;
     QAction* tb_Mute;
     QAction* tb_Rec;
+    QMenu* RecordMenu; // on the record button's side
+    QAction* NagrajOdTeraz;
+    QAction* NagrajOdPoczatku;
+    ClickModifiers* tb_RecClickKeys; // Shift with a click: from the song's start
     QAction* tb_Wizualizator;
     QAction* tb_PlayList;
     QAction* tb_Opcje;

@@ -2,6 +2,7 @@
 // failure modes.
 #include "audio/buffer/DownloadBuffer.h"
 #include "audio/buffer/PcmRing.h"
+#include "audio/buffer/RecentBytes.h"
 #include "audio/buffer/RecentSamples.h"
 #include "audio/output/NullSink.h"
 
@@ -217,6 +218,45 @@ private slots:
             recent.latest(out, std::size_t(behind) + 2);
             QCOMPARE(out, (std::array<float, 4>{first, first + 1, first + 2, first + 3}));
         }
+    }
+
+    // The bytes a song is decoded again from: each at its place since the connection's first,
+    // the newest kept across the ring's seam, a copy cut to what is still held, and a smaller
+    // bound keeping the newest.
+    void recentBytesKeepTheNewestAtTheirPlaces_data() {
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<int>("shrinkTo"); // 0: not shrunk
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("first");
+        QTest::newRow("all held") << 100 << 0 << 10 << 40 << 10;
+        QTest::newRow("across the seam") << 16 << 0 << 30 << 47 << 34;
+        QTest::newRow("older than held") << 16 << 0 << 0 << 40 << 34;
+        QTest::newRow("beyond the newest") << 16 << 0 << 45 << 99 << 45;
+        QTest::newRow("shrunk") << 16 << 5 << 0 << 50 << 45;
+    }
+    void recentBytesKeepTheNewestAtTheirPlaces() {
+        QFETCH(int, capacity);
+        QFETCH(int, shrinkTo);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, first);
+        RecentBytes recent{std::size_t(capacity)};
+        std::string all;
+        for (int i = 0; i < 50; ++i)
+            all += char('a' + i % 26);
+        // Blocks of uneven sizes, one larger than the ring.
+        for (std::size_t at = 0, n = 7; at < all.size(); at += n, n = n == 7 ? 20 : 7)
+            recent.append(all.data() + at, std::min(n, all.size() - at));
+        if (shrinkTo)
+            recent.setCapacity(std::size_t(shrinkTo));
+        QCOMPARE(recent.end(), std::uint64_t(50));
+        QCOMPARE(recent.begin(), std::uint64_t(50 - std::min(50, shrinkTo ? shrinkTo : capacity)));
+        std::uint64_t begins = 0;
+        const std::string bytes = recent.copy(std::uint64_t(from), std::uint64_t(to), &begins);
+        QCOMPARE(begins, std::uint64_t(first));
+        const int end = std::min(to, 50);
+        QCOMPARE(bytes, all.substr(std::size_t(first), std::size_t(std::max(end - first, 0))));
     }
 };
 

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+#include <cmath>
 #include <condition_variable>
 
 using namespace kalvena::audio;
@@ -430,6 +431,98 @@ private slots:
             QVERIFY2(meter.medianShare(tones[std::size_t(singer - 1)], 2205) > 0.8,
                      qPrintable(path));
         }
+    }
+
+    // "This song from its start": the song heard now is decoded again from the bytes the
+    // stream kept and encoded ahead of the live sound, which goes on from the next packet.
+    // The recording of a later song begins with that song's tone and runs on into the next
+    // without a gap or an overlap at the join (a click would show as a step far larger than a
+    // tone's own). The connection's first song began before the connection: it is not whole,
+    // and the recording begins with the first sound the connection brought.
+    void aSongIsRecordedFromItsStart_data() {
+        QTest::addColumn<bool>("laterSong");
+        QTest::newRow("a later song") << true;
+        QTest::newRow("the connection's first song") << false;
+    }
+    void aSongIsRecordedFromItsStart() {
+        QFETCH(bool, laterSong);
+        NullEngine null(NullSinkOptions{1.0, 1024, false, 0, 0});
+        QVERIFY(null.started);
+        AudioEngine& engine = *null.engine;
+        StreamHandle stream = 0;
+        const auto heardTitle = [&] {
+            return engine.tags(stream, TagType::Meta).value_or("");
+        };
+        const QString path = dir_.filePath(QStringLiteral("od-poczatku-%1.mp3").arg(laterSong));
+        const double intoSong = laterSong ? 1.2 : 0;
+        std::string title;
+        bool whole = !laterSong;
+        EncoderHandle encoder = 0;
+        // A listener joins a song anywhere: its first one may end the moment it is heard, and
+        // then the song recorded is the next. Such a try says nothing; another connection does.
+        for (int attempt = 0; attempt < 3 && !encoder; ++attempt) {
+            if (stream)
+                engine.freeStream(stream);
+            stream = openPlaying(engine, url("/radio.mp3"));
+            QVERIFY(stream);
+            QVERIFY(QTest::qWaitFor([&] { return !heardTitle().empty(); }, 10000));
+            title = heardTitle();
+            if (laterSong) {
+                const std::string first = title;
+                QVERIFY(QTest::qWaitFor([&] { return heardTitle() != first; }, 10000));
+                title = heardTitle();
+                QVERIFY(playFor(null, intoSong));
+            }
+            encoder = engine.encodeStart(stream, path.toStdString(), EncodeAutoFree, {}, {},
+                                         RecordFrom::SongStart, &whole);
+            QVERIFY(encoder);
+            if (!laterSong && heardTitle() != title) {
+                engine.encodeStop(stream);
+                encoder = 0;
+            }
+        }
+        QVERIFY(encoder);
+        QCOMPARE(whole, laterSong);
+        const double after = 2.6;
+        QVERIFY(playFor(null, after));
+        QVERIFY(engine.encodeStop(stream));
+        const EncoderStatus status = *engine.encodeStatus(encoder);
+        QCOMPARE(status.result, AudioError::Ok);
+        QCOMPARE(status.framesDropped, std::uint64_t(0));
+
+        const Mp3Report mp3 = inspectMp3(path);
+        QVERIFY2(completeness(mp3).isEmpty(), completeness(mp3).constData());
+        // What was heard of the song came from the kept bytes, the rest live.
+        QVERIFY2(mp3.duration >= intoSong + after - 0.2, qPrintable(QString::number(mp3.duration)));
+        if (!laterSong)
+            return;
+        const int song = QRegularExpression(QStringLiteral("Piosenka (\\d+)"))
+                             .match(QString::fromStdString(title))
+                             .captured(1)
+                             .toInt();
+        QVERIFY2(song > 0, title.c_str());
+        const std::vector<double> tones = {440, 660, 880, 1100};
+        const double tone = tones[std::size_t((song - 1) % 4)];
+        const double next = tones[std::size_t(song % 4)];
+        const auto part = [&](double from, double to) {
+            const auto begin = mp3.samples.begin() + std::ptrdiff_t(from * kRate) * 2;
+            const auto end =
+                mp3.samples.begin() + std::min<std::ptrdiff_t>(std::ptrdiff_t(to * kRate) * 2,
+                                                               std::ptrdiff_t(mp3.samples.size()));
+            return ToneMeter(std::vector<float>(begin, end), 2, kRate);
+        };
+        // The song whole, the join inside it: its tone from the first tenth of a second on.
+        const ToneMeter heard = part(0.1, 2.25);
+        QVERIFY2(heard.medianShare(tone, 2205) > 0.8, qPrintable(QString::number(tone)));
+        const ToneMeter following = part(2.55, intoSong + after - 0.3);
+        QVERIFY2(following.medianShare(next, 2205) > 0.8, qPrintable(QString::number(next)));
+        // A pure tone's neighbouring samples differ by at most 2 pi f / rate of its peak.
+        const double peak = heard.rms() * std::sqrt(2.0);
+        const double natural = 2 * M_PI * tone / kRate * peak;
+        QVERIFY2(
+            heard.largestStep() < 1.5 * natural,
+            qPrintable(
+                QStringLiteral("step %1, a tone's own %2").arg(heard.largestStep()).arg(natural)));
     }
 };
 

@@ -16,9 +16,12 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <csignal>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -78,14 +81,20 @@ bool killChildNamed(const QByteArray& name) {
     return false;
 }
 
+QString faults(const QString& path) {
+    return test::FixtureInfo(QStringLiteral("faults")).value(QStringLiteral("FAULT_URL")) + path;
+}
+
 struct Window {
     Window() {
         f.rememberList(QStringLiteral("lista.isr"),
                        QStringLiteral("<list><group description=\"Test\">"
                                       "<station def_url=\"%1\" name=\"Ton\" program=\"\"/>"
                                       "<station def_url=\"%2\" name=\"Drugi\" program=\"\"/>"
+                                      "<station def_url=\"%3\" name=\"Radio\" program=\"\"/>"
                                       "</group></list>")
-                           .arg(icecast("ICECAST_MP3"), icecast("ICECAST_AAC"))
+                           .arg(icecast("ICECAST_MP3"), icecast("ICECAST_AAC"),
+                                faults(QStringLiteral("/radio.mp3")))
                            .toUtf8());
         test::MainWindowFixture::setInt(QStringLiteral("ShowLastSelected"), 0);
         test::MainWindowFixture::setInt(QStringLiteral("ExpandGroup"), 1);
@@ -158,6 +167,64 @@ private slots:
         QCOMPARE(tagged.tags.value(QStringLiteral("title")), songAtStart);
         QTRY_VERIFY(ui.l_Recording->text().isEmpty());
         QVERIFY(ui.l_Recording->isHidden());
+    }
+
+    // The record button has a menu on its side: "this song from its start" records the song
+    // heard now whole (Ctrl+Shift+R), its clock and its name counting from when the song
+    // began. A song whose start is no longer kept (a connection's first: it began before) is
+    // recorded from the first sound kept (Shift with a click asks the same), and the listener
+    // is told so.
+    void theSongHeardNowIsRecordedFromItsStart() {
+        Window w;
+        auto& ui = w.form().ui();
+        auto* button = qobject_cast<QToolButton*>(ui.ToolBar1->widgetForAction(ui.tb_Rec));
+        QVERIFY(button);
+        QCOMPARE(button->menu(), ui.RecordMenu);
+        QCOMPARE(button->popupMode(), QToolButton::MenuButtonPopup);
+        QVERIFY(ui.RecordMenu->actions().contains(ui.NagrajOdPoczatku));
+        QCOMPARE(ui.NagrajOdPoczatku->text(), QStringLiteral("Nagraj ten utwór od początku"));
+        QCOMPARE(ui.NagrajOdPoczatku->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+
+        // Its first song: Shift with the click.
+        QVERIFY(w.play(QStringLiteral("Ton")));
+        QTRY_VERIFY_WITH_TIMEOUT(!w.form().Playback().title().isEmpty(), 10000);
+        QTest::mouseClick(button, Qt::LeftButton, Qt::ShiftModifier,
+                          QPoint(6, button->height() / 2));
+        QVERIFY(w.form().Playback().recording());
+        QCOMPARE(w.f.boxes.boxes.size(), 1);
+        QCOMPARE(w.f.boxes.boxes[0].caption, QStringLiteral("INFORMACJA"));
+        QVERIFY2(w.f.boxes.boxes[0].text.startsWith(
+                     QStringLiteral("Początku tego utworu program już nie pamięta")),
+                 qPrintable(w.f.boxes.boxes[0].text));
+        QVERIFY(ui.tb_Rec->isChecked());
+        QTest::qWait(1000);
+        ui.tb_Rec->trigger();
+        QCOMPARE(w.recordings().size(), 1);
+
+        // A later song, 1.5 s into it: the shortcut.
+        QVERIFY(w.play(QStringLiteral("Radio")));
+        QTRY_VERIFY_WITH_TIMEOUT(!w.form().Playback().title().isEmpty(), 10000);
+        const QString first = w.form().Playback().title();
+        QTRY_VERIFY_WITH_TIMEOUT(w.form().Playback().title() != first, 10000);
+        const QString song = w.form().Playback().title();
+        QTest::qWait(1500);
+        w.f.boxes.boxes.clear();
+        QTest::keyClick(&w.form(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(w.form().Playback().recording());
+        QVERIFY(ui.tb_Rec->isChecked());
+        QVERIFY2(w.f.boxes.boxes.isEmpty(), qPrintable(w.f.boxes.boxes.value(0).text));
+        // The clock counts from the song's start.
+        QTRY_VERIFY(ui.l_Recording->text().startsWith(QStringLiteral("Czas nagrania: 00:00:0")));
+        QVERIFY2(ui.l_Recording->text() >= QStringLiteral("Czas nagrania: 00:00:01"),
+                 qPrintable(ui.l_Recording->text()));
+        QTest::qWait(1500);
+        ui.tb_Rec->trigger();
+        QCOMPARE(w.recordings().size(), 2);
+        QCOMPARE(w.f.boxes.boxes.size(), 1);
+        const QString path = w.f.boxes.boxes[0].text.section(QStringLiteral(": "), 1);
+        const test::Mp3Report mp3 = test::inspectMp3(path);
+        QVERIFY2(mp3.duration > 2.8, qPrintable(QString::number(mp3.duration)));
+        QCOMPARE(mp3.tags.value(QStringLiteral("title")), song.section(QStringLiteral(" - "), 1));
     }
 
     void stopWhileRecordingEndsAndAnnouncesIt() {

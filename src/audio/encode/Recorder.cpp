@@ -6,6 +6,14 @@
 
 namespace kalvena::audio {
 
+namespace {
+void appendSamples(const float* frames, std::size_t samples, std::vector<std::int16_t>& out) {
+    for (std::size_t i = 0; i < samples; ++i)
+        out.push_back(
+            static_cast<std::int16_t>(std::lrint(std::clamp(frames[i], -1.0f, 1.0f) * 32767.0f)));
+}
+} // namespace
+
 Recorder::Recorder(std::unique_ptr<Encoder> encoder, PcmFormat format, std::size_t queueFrames,
                    NextEncoder next)
     : format_(format), queueSamples_(queueFrames * static_cast<std::size_t>(format.channels)),
@@ -34,9 +42,7 @@ void Recorder::push(const float* frames, std::size_t count) {
     const std::size_t room = (queueSamples_ - queue_.size()) / channels;
     const std::size_t take = std::min(room, count);
     dropped_ += count - take;
-    for (std::size_t i = 0; i < take * channels; ++i)
-        queue_.push_back(
-            static_cast<std::int16_t>(std::lrint(std::clamp(frames[i], -1.0f, 1.0f) * 32767.0f)));
+    appendSamples(frames, take * channels, queue_);
     if (take > 0)
         changed_.notify_all();
 }
@@ -55,10 +61,44 @@ void Recorder::songStarts(TagType tag, std::string tags) {
     changed_.notify_all();
 }
 
+void Recorder::joinAt(const void* source, std::uint64_t byte) {
+    std::lock_guard lock(mutex_);
+    joinedSource_ = source;
+    joinedAt_ = byte;
+    changed_.notify_all();
+}
+
 void Recorder::close() {
+    stopping_ = true;
     std::lock_guard lock(mutex_);
     closed_ = true;
     changed_.notify_all();
+}
+
+bool Recorder::writePrelude(AudioError& result) {
+    std::uint64_t joinedAt = 0;
+    const void* source = nullptr;
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return closed_ || joinedAt_.has_value(); });
+        if (!joinedAt_)
+            return true; // closed before it joined: there is no place to begin from
+        joinedAt = *joinedAt_;
+        source = joinedSource_;
+    }
+    const auto channels = static_cast<std::size_t>(format_.channels);
+    std::vector<std::int16_t> samples;
+    bool ok = true;
+    prelude_(
+        source, joinedAt,
+        [&](const float* frames, std::size_t count) {
+            samples.clear();
+            appendSamples(frames, count * channels, samples);
+            ok = write(samples.data(), samples.size(), result);
+            return ok;
+        },
+        stopping_);
+    return ok;
 }
 
 bool Recorder::waitFinished(std::chrono::milliseconds timeout) const {
@@ -114,8 +154,14 @@ void Recorder::writerMain() {
     block.reserve(queueSamples_);
     std::vector<Cut> cuts;
     AudioError result = AudioError::Ok;
-    bool failed = false;
-    for (;;) {
+    bool failed = prelude_ && !writePrelude(result);
+    if (failed) {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+        queue_.clear();
+        cuts_.clear();
+    }
+    while (!failed) {
         {
             std::unique_lock lock(mutex_);
             changed_.wait(lock, [&] { return closed_ || !queue_.empty() || !cuts_.empty(); });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace kalvena::audio {
 
@@ -16,10 +17,17 @@ constexpr std::size_t kMaxBufferBytes = 16 * 1024 * 1024;
 constexpr std::uint64_t kMergeBytes = 512;
 // Beyond this many (a long buffer of a fast stream), the newest takes the last one's place.
 constexpr std::size_t kMaxWaitingTexts = 256;
+// A song's start stays this long: most songs are shorter, and at 128 kb/s it is 2.9 MB of
+// compressed audio where as much decoded sound would be 32 MB. A stream of a high bit rate
+// keeps less time rather than more memory.
+constexpr long kRecentSeconds = 180;
+constexpr std::size_t kMaxRecentBytes = 8 * 1024 * 1024;
+constexpr std::size_t kMinRecentBytes = 64 * 1024;
 } // namespace
 
 Connection::Connection(const StreamConfig& config, ConnectionEvents& events, PlayedMark& played)
-    : config_(config), events_(events), played_(played), buffer_(kProbeBufferBytes) {
+    : config_(config), events_(events), played_(played), buffer_(kProbeBufferBytes),
+      recentBytes_(kMaxRecentBytes) {
 }
 
 Connection::~Connection() {
@@ -110,8 +118,10 @@ void Connection::decoderMain(std::string url, std::chrono::milliseconds timeout)
             std::lock_guard lock(mutex_);
             format_ = decoder.format();
         }
-        if (url.empty())
+        if (url.empty()) {
             buffer_.setCapacity(bufferBytesFor(decoder.format().bitRate));
+            recentBytes_.setCapacity(recentBytesFor(decoder.format().bitRate));
+        }
         setReady(AudioError::Ok);
         end = decoder.run();
     } else {
@@ -133,6 +143,15 @@ std::size_t Connection::bufferBytesFor(long bitRate) const {
     const auto bytes = static_cast<std::size_t>(bitRate / 8) *
                        static_cast<std::size_t>(std::max(config_.netBufferMs, 100)) / 1000;
     return std::clamp(bytes, kMinBufferBytes, kMaxBufferBytes);
+}
+
+std::size_t Connection::recentBytesFor(long bitRate) const {
+    if (bitRate <= 0)
+        bitRate = headerBitRate_ > 0 ? headerBitRate_.load() : 0;
+    if (bitRate <= 0)
+        return kMaxRecentBytes;
+    const auto bytes = static_cast<std::size_t>(bitRate / 8) * kRecentSeconds;
+    return std::clamp(bytes, kMinRecentBytes, kMaxRecentBytes);
 }
 
 void Connection::setReady(AudioError error) {
@@ -213,6 +232,7 @@ void Connection::onClassified(Classification classification) {
 }
 
 void Connection::onAudioBytes(const char* data, std::size_t size) {
+    recentBytes_.append(data, size);
     if (!abort_)
         events_.onAudioBytes(data, size);
 }
@@ -235,6 +255,10 @@ void Connection::onPacket(std::int64_t byte) {
     // Without the packet's place, what the decoder has read is the nearest there is.
     const std::uint64_t reached =
         byte >= 0 ? static_cast<std::uint64_t>(byte) : buffer_.snapshot().consumed;
+    if (!std::exchange(packetSeen_, true))
+        firstPacketByte_ = reached;
+    if (!abort_)
+        events_.onPacket(*this, reached);
     for (;;) {
         std::string text;
         {

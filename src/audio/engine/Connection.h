@@ -11,10 +11,13 @@
 // join() must not run on them.
 // A title sent in the body waits, with its place in the bytes, until the decoder comes to that
 // place: the stream learns of it with the sound that follows it.
+// The audio bytes as they came stay a while (RecentBytes), each at its place, so that a song
+// can be decoded again from its start: a recording of the song heard now begins there.
 // Locks: mutex_ and textsMutex_ are leaves (the buffer has its own). No event is sent under them.
 
 #include "audio/AudioTypes.h"
 #include "audio/buffer/DownloadBuffer.h"
+#include "audio/buffer/RecentBytes.h"
 #include "audio/engine/StreamConfig.h"
 #include "audio/engine/StreamInput.h"
 #include "audio/ffmpeg/StreamDecoder.h"
@@ -31,6 +34,8 @@
 
 namespace kalvena::audio {
 
+class Connection;
+
 class ConnectionEvents {
 public:
     virtual ~ConnectionEvents() = default;
@@ -41,6 +46,9 @@ public:
     virtual void onMetadata(const std::string& text) = 0;
     virtual void onOggTags(std::string list, bool changed) = 0;
     virtual void onAsfTags(std::string list, bool changed) = 0;
+    // On the decoder thread: the packet at that place is decoded next, before the titles
+    // that begin there are sent.
+    virtual void onPacket(const Connection& from, std::uint64_t byte) = 0;
     // Decoded frames; may block while the stream has no room, until cancel is set and
     // wakeSound() called. False: stop decoding.
     virtual bool onSound(const float* frames, std::size_t count,
@@ -82,6 +90,11 @@ public:
     bool producedSound() const { return framesDecoded_ > 0; }
     StreamFormat format() const;
     const DownloadBuffer& buffer() const { return buffer_; }
+    // The audio bytes that came lately, as they came: up to three minutes at the stream's bit
+    // rate, at most 8 MB. Empty when FFmpeg fetches the address itself.
+    const RecentBytes& recentBytes() const { return recentBytes_; }
+    // The place of the first packet decoded: sound from before it was never received.
+    std::uint64_t firstPacketByte() const { return firstPacketByte_; }
 
 private:
     void onStatusLine(const std::string& line) override;
@@ -98,17 +111,21 @@ private:
     void decoderMain(std::string url, std::chrono::milliseconds timeout);
     void setReady(AudioError error);
     std::size_t bufferBytesFor(long bitRate) const;
+    std::size_t recentBytesFor(long bitRate) const;
 
     const StreamConfig config_;
     ConnectionEvents& events_;
     PlayedMark& played_;
     DownloadBuffer buffer_;
+    RecentBytes recentBytes_;
     std::atomic<bool> abort_{false};
     std::atomic<bool> connected_{false};
     std::atomic<bool> usesBuffer_{true};
     std::atomic<bool> ended_{false};
     std::atomic<long> headerBitRate_{0};
     std::atomic<std::uint64_t> framesDecoded_{0};
+    std::atomic<std::uint64_t> firstPacketByte_{0};
+    bool packetSeen_ = false; // the decoder thread's
 
     mutable std::mutex mutex_;
     std::condition_variable opened_;

@@ -11,6 +11,13 @@ namespace kalvena::audio {
 
 namespace {
 constexpr int kChannels = 2;
+
+// The packet this decoder thread decodes now: where a tag change it sends begins.
+struct DecodingPacket {
+    const Connection* source = nullptr;
+    std::uint64_t byte = 0;
+};
+thread_local DecodingPacket decodingPacket;
 // How often the supervisor looks at a dry output.
 constexpr auto kDryCheck = std::chrono::milliseconds(250);
 
@@ -191,7 +198,10 @@ void Stream::close() {
         std::lock_guard lock(recordersMutex_);
         for (const auto& r : recorders_)
             r->close();
+        for (const auto& r : joining_)
+            r->close();
         recorders_.clear();
+        joining_.clear();
     }
     pcm_.abort();
     for (const auto& c : connections)
@@ -280,9 +290,42 @@ bool Stream::addRecorder(std::shared_ptr<Recorder> recorder) {
     return true;
 }
 
+bool Stream::addRecorderAtNextPacket(std::shared_ptr<Recorder> recorder) {
+    std::lock_guard lock(recordersMutex_);
+    if (stop_)
+        return false;
+    joining_.push_back(std::move(recorder));
+    joinsWaiting_ = true;
+    return true;
+}
+
 std::vector<std::shared_ptr<Recorder>> Stream::takeRecorders() {
     std::lock_guard lock(recordersMutex_);
-    return std::exchange(recorders_, {});
+    auto taken = std::exchange(recorders_, {});
+    for (auto& r : joining_)
+        taken.push_back(std::move(r));
+    joining_.clear();
+    joinsWaiting_ = false;
+    return taken;
+}
+
+std::optional<Stream::SongStart> Stream::heardSongStart() const {
+    std::lock_guard lock(heardMutex_);
+    return heardSong_;
+}
+
+void Stream::onPacket(const Connection& from, std::uint64_t byte) {
+    decodingPacket = {&from, byte};
+    if (!joinsWaiting_ || current().get() != &from)
+        return;
+    // Recordings that join here have had none of this packet's sound: they begin with it.
+    std::lock_guard lock(recordersMutex_);
+    for (auto& r : joining_) {
+        r->joinAt(&from, byte);
+        recorders_.push_back(std::move(r));
+    }
+    joining_.clear();
+    joinsWaiting_ = false;
 }
 
 void Stream::startPlaying() {
@@ -429,7 +472,8 @@ void Stream::songChange(TagType type, std::string tags) {
     const auto kind = type == TagType::Meta  ? TagTimeline::Kind::Meta
                       : type == TagType::Ogg ? TagTimeline::Kind::Ogg
                                              : TagTimeline::Kind::Asf;
-    timeline_.place(pcm_.written(), {kind, std::move(tags)});
+    timeline_.place(pcm_.written(),
+                    {kind, std::move(tags), decodingPacket.source, decodingPacket.byte});
 }
 
 void Stream::onMetadata(const std::string& text) {
@@ -451,6 +495,11 @@ void Stream::onAsfTags(std::string list, bool changed) {
 }
 
 void Stream::apply(TagTimeline::Change change) {
+    if (change.kind != TagTimeline::Kind::Meta || tags_.get(TagType::Meta) != change.value) {
+        // The song heard from now on began where this change was decoded.
+        std::lock_guard lock(heardMutex_);
+        heardSong_ = SongStart{change.source, change.byte};
+    }
     switch (change.kind) {
     case TagTimeline::Kind::Meta:
         if (tags_.replace(TagType::Meta, change.value))

@@ -16,11 +16,11 @@
 // Waits: the supervisor waits for the current connection to end, then between attempts; close()
 // wakes it and aborts every connection, recorder and wait at once.
 // Locks: mutex_ (connections, supervisor) and recordersMutex_ are taken one at a time, before
-// the leaf locks of the buffers, stores, recorders, the tag timeline and pendingMutex_ (syncs
-// not yet run). The output's latency is asked on the sync thread, under none of them. render()
-// runs under the mixer's lock, which is taken before any of these. No callback runs under a lock:
-// syncs go to the sync thread, the download callback runs on a connection's download thread (status
-// texts of reconnection on the supervisor) through the callback gate.
+// the leaf locks of the buffers, stores, recorders, the tag timeline, heardMutex_ and
+// pendingMutex_ (syncs not yet run). The output's latency is asked on the sync thread, under none
+// of them. render() runs under the mixer's lock, which is taken before any of these. No callback
+// runs under a lock: syncs go to the sync thread, the download callback runs on a connection's
+// download thread (status texts of reconnection on the supervisor) through the callback gate.
 
 #include "audio/AudioTypes.h"
 #include "audio/buffer/PcmRing.h"
@@ -98,7 +98,20 @@ public:
 
     // False when the stream is closed.
     bool addRecorder(std::shared_ptr<Recorder> recorder);
+    // The recorder gets the sound from the next packet of the connection played on, and is
+    // told that packet's place (Recorder::joinAt) before it does.
+    bool addRecorderAtNextPacket(std::shared_ptr<Recorder> recorder);
     std::vector<std::shared_ptr<Recorder>> takeRecorders();
+
+    // Where the song heard now began: the connection it came on and the place of its first
+    // packet there. Nothing before the first change of song tags.
+    struct SongStart {
+        const void* source = nullptr; // a Connection, compared, never followed
+        std::uint64_t byte = 0;
+    };
+    std::optional<SongStart> heardSongStart() const;
+    // The connection the stream plays from; null between connections.
+    std::shared_ptr<Connection> playingConnection() const { return current(); }
 
     // Output side; called under the mixer's lock.
     enum class Render { Sound, Silent, Ended };
@@ -122,6 +135,7 @@ private:
     void onMetadata(const std::string& text) override;
     void onOggTags(std::string list, bool changed) override;
     void onAsfTags(std::string list, bool changed) override;
+    void onPacket(const Connection& from, std::uint64_t byte) override;
     bool onSound(const float* frames, std::size_t count, const std::atomic<bool>& cancel) override;
     void wakeSound() override;
     void onConnectionEnded() override;
@@ -191,6 +205,11 @@ private:
 
     std::mutex recordersMutex_;
     std::vector<std::shared_ptr<Recorder>> recorders_;
+    std::vector<std::shared_ptr<Recorder>> joining_; // from the next packet on
+    std::atomic<bool> joinsWaiting_{false};
+
+    mutable std::mutex heardMutex_; // a leaf
+    std::optional<SongStart> heardSong_;
 
     // Output state: playing_/stalled_/ended_ are read by anyone; the rest only under the
     // mixer's lock.

@@ -24,6 +24,9 @@ public:
     struct Change {
         Kind kind = Kind::Meta;
         std::string value;
+        // Where the song it names begins in the bytes of the connection it came on.
+        const void* source = nullptr;
+        std::uint64_t byte = 0;
     };
     // Changes at one place: only the last is ever heard. Beyond this many waiting (a flood),
     // the newest takes the last one's place.
