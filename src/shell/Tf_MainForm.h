@@ -158,6 +158,8 @@ public slots:
     bool PlayStation(const TStacja& station);
     void tb_RecClick();
     void tmr_RenderTimer();
+    // One frame of the render timer's work: the spectrum and the recording's clock.
+    void RenderFrame();
 
     // Station list view.
     void lv_StacjeClick(QTreeWidgetItem* row);
@@ -281,8 +283,8 @@ private:
     void ConnectPlayback();
     void CreateSpectrum();
     void DrawSpectrumFrame();
-    void ShowSpectrumFrame();
     void AnimateWhenSeen();
+    void ShareAnimationTimer();
     // Without the list the window is exactly as tall as what it shows.
     void FitHeightToContent();
     void ResetTrayAnimation();
@@ -317,7 +319,7 @@ private:
     std::unique_ptr<StationListController> list_;
     std::unique_ptr<TSpectrum> spectrum_;
     bool restingFrameShown_ = false;
-    bool spectrumFrameWaiting_ = false;
+    int renderPhase_ = 0; // which of the strip's five steps draws a spectrum frame
     std::unique_ptr<TOpcje> opcje_;
     std::unique_ptr<audio::AudioEngine> engine_;
     std::unique_ptr<PlaybackController> playback_;
