@@ -110,7 +110,7 @@ def xml_attr(text):
             .replace(">", "&gt;"))
 
 
-def kalvena_player(program, spectrum=True):
+def kalvena_player(program, spectrum=True, name=None):
     def prepare(env, url):
         station_list = os.path.join(env["HOME"], "lista.isr")
         u = xml_attr(url)
@@ -123,7 +123,8 @@ def kalvena_player(program, spectrum=True):
             settings["ShowWizualization"] = 0
         write_settings(env, settings)
         return {"QT_QPA_PLATFORM": "xcb"}
-    return pb.Player("Kalvena" if spectrum else "Kalvena, spectrum hidden", [program],
+    name = name or ("Kalvena" if spectrum else "Kalvena, spectrum hidden")
+    return pb.Player(name, [program],
                      window=r'"Velmoor Kalvena \[', prepare=prepare, family="Kalvena")
 
 
@@ -231,13 +232,21 @@ def main():
                         help="measure only these players (repeatable)")
     parser.add_argument("--spectrum-hidden-too", action="store_true",
                         help="also measure Kalvena with its spectrum hidden, to see its share")
+    parser.add_argument("--program", help="measure this Kalvena, built elsewhere, instead "
+                        "of building the working tree")
+    parser.add_argument("--before", metavar="PROGRAM",
+                        help="also measure this other Kalvena program as \"Kalvena before\", "
+                        "for a change's effect in the same run")
     args = parser.parse_args()
 
     install_others()
     prefix = tempfile.mkdtemp(prefix="kalvena-prefix-")
     try:
-        program, built_from = build_and_install(build_folder(args), prefix,
-                                                args.rev)
+        if args.program:
+            program = os.path.abspath(args.program)
+            built_from = f"{program} (built elsewhere; the checkout is at {source_state()})"
+        else:
+            program, built_from = build_and_install(build_folder(args), prefix, args.rev)
         players = [kalvena_player(program),
                    pb.Player("mpv", ["mpv", "--no-video", "{url}"]),
                    pb.Player("ffplay", ["ffplay", "-nodisp", "{url}"]),
@@ -245,6 +254,9 @@ def main():
                    pb.Player("mpg123", ["mpg123", "-q", "-o", "pulse", "{url}"])]
         if args.spectrum_hidden_too:
             players.insert(1, kalvena_player(program, spectrum=False))
+        if args.before:
+            players.insert(1, kalvena_player(os.path.abspath(args.before),
+                                             name="Kalvena before"))
         if args.only:
             players = [p for p in players if p.name in args.only]
         with pb.Session(need_display=True) as s:

@@ -9,6 +9,13 @@ namespace kalvena {
 StripLabel::StripLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
 }
 
+bool StripLabel::stale() const {
+    const qreal ratio = devicePixelRatioF();
+    return drawn_.isNull() || drawnText_ != text() || drawnAlignment_ != alignment() ||
+           drawn_.devicePixelRatio() != ratio || drawn_.size() != size() * ratio ||
+           drawnFont_ != font() || drawnPalette_ != palette().cacheKey();
+}
+
 void StripLabel::renderText() {
     const qreal ratio = devicePixelRatioF();
     drawn_ = QPixmap(size() * ratio);
@@ -21,20 +28,23 @@ void StripLabel::renderText() {
                           isEnabled(), text(), foregroundRole());
     drawnText_ = text();
     drawnAlignment_ = alignment();
+    drawnFont_ = font();
+    drawnPalette_ = palette().cacheKey();
+}
+
+const QPixmap& StripLabel::picture() {
+    if (stale())
+        renderText();
+    return drawn_;
 }
 
 void StripLabel::paintEvent(QPaintEvent*) {
-    if (drawn_.isNull() || drawnText_ != text() || drawnAlignment_ != alignment() ||
-        drawn_.devicePixelRatio() != devicePixelRatioF())
-        renderText();
     QPainter painter(this);
-    painter.drawPixmap(0, 0, drawn_);
+    painter.drawPixmap(0, 0, picture());
 }
 
 void StripLabel::changeEvent(QEvent* event) {
     switch (event->type()) {
-    case QEvent::FontChange:
-    case QEvent::PaletteChange:
     case QEvent::StyleChange:
     case QEvent::EnabledChange:
     case QEvent::LayoutDirectionChange:
@@ -44,11 +54,6 @@ void StripLabel::changeEvent(QEvent* event) {
         break;
     }
     QLabel::changeEvent(event);
-}
-
-void StripLabel::resizeEvent(QResizeEvent* event) {
-    drawn_ = {};
-    QLabel::resizeEvent(event);
 }
 
 } // namespace kalvena

@@ -1,7 +1,7 @@
 #pragma once
-// A label of the scrolling strip. The strip moves its labels fifty times a second, and
-// QLabel lays its text out again at every paint; this one keeps the drawn text in a pixmap
-// until the text, the size or the look changes, so that a move costs a copy.
+// A label of the scrolling strip. QLabel lays its text out again at every paint; this one
+// keeps the drawn text in a picture until the text, the size or the look changes. The
+// strip draws that picture where the label stands, also while the label itself is hidden.
 
 #include <QLabel>
 #include <QPixmap>
@@ -13,16 +13,22 @@ class StripLabel : public QLabel {
 public:
     explicit StripLabel(const QString& text = {}, QWidget* parent = nullptr);
 
+    // The label's text as it looks, the size of the label; drawn again only when stale.
+    // A hidden label gets no resize events, so the size and the look are compared here.
+    const QPixmap& picture();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    bool stale() const;
     void renderText();
     QPixmap drawn_;
     QString drawnText_;
     Qt::Alignment drawnAlignment_;
+    QFont drawnFont_;
+    qint64 drawnPalette_ = 0;
 };
 
 } // namespace kalvena

@@ -70,6 +70,14 @@ void TitleBand::placeBand(int w) {
     setLeft(l1_, 0);
     setLeft(l2_, w);
     setLeft(l3_, -w);
+    strip_->update();
+}
+
+void TitleBand::scrollStrip(int dx) {
+    // The band repeats every label width, so after a step the strip's pixels are its old
+    // ones moved: only the column that comes in is drawn anew. The labels are not scrolled
+    // with them (the rectangle form of scroll leaves children alone); the band moves them.
+    strip_->scroll(dx, 0, strip_->rect());
 }
 
 void TitleBand::wrapToTheRight() {
@@ -97,6 +105,7 @@ void TitleBand::Tick() {
     for (QLabel* l : {l1_, l2_, l3_})
         setLeft(l, left(l) - step);
     wrapToTheRight();
+    scrollStrip(-step);
 }
 
 void TitleBand::MoveBand(int direction, int distance) {
@@ -107,6 +116,7 @@ void TitleBand::MoveBand(int direction, int distance) {
         wrapToTheRight();
     else
         wrapToTheLeft();
+    scrollStrip(s * direction);
 }
 
 void TitleBand::MouseDown(int screenX) {

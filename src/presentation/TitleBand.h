@@ -4,8 +4,9 @@
 // the far end of the other, so the text repeats without a gap. A drag moves the band
 // faster the further the mouse has gone from where the button went down.
 //
-// The text is measured only when it changes or the strip is resized; a tick only moves
-// labels. Main thread only.
+// The text is measured only when it changes or the strip is resized; a tick moves the
+// labels and scrolls the strip's pixels by as much (see TitleStrip, which draws the labels).
+// Main thread only.
 
 #include "presentation/TPrzesuwanie.h"
 
@@ -33,7 +34,7 @@ public:
     void MoveBand(int direction, int distance);
     void Tick();
 
-    // Mouse on any of the three labels; x is the cursor's horizontal screen position.
+    // Mouse on the strip; x is the cursor's horizontal screen position.
     void MouseDown(int screenX);
     void MouseMove(int screenX, bool leftButtonHeld);
     void MouseUp();
@@ -48,6 +49,7 @@ private:
     void wrapToTheRight();
     void wrapToTheLeft();
     void startIfFree();
+    void scrollStrip(int dx);
 
     QWidget* strip_;
     QLabel* l3_;

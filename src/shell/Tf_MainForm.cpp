@@ -238,6 +238,7 @@ void Tf_MainForm::AnimateWhenSeen() {
         band_->setSeen(seen);
     ui_.tmr_Render->setInterval(seen ? Tf_MainFormUi::kRenderPeriodMs
                                      : Tf_MainFormUi::kUnseenRenderPeriodMs);
+    ShareAnimationTimer();
 }
 
 void Tf_MainForm::FormShow() {

@@ -161,6 +161,8 @@ public slots:
     // The record button's menu: from now, or the song heard now from its start.
     void RecordFromMenu(bool fromSongStart);
     void tmr_RenderTimer();
+    // One frame of the render timer's work: the spectrum and the recording's clock.
+    void RenderFrame();
 
     // Station list view.
     void lv_StacjeClick(QTreeWidgetItem* row);
@@ -294,8 +296,8 @@ private:
     void ConnectPlayback();
     void CreateSpectrum();
     void DrawSpectrumFrame();
-    void ShowSpectrumFrame();
     void AnimateWhenSeen();
+    void ShareAnimationTimer();
     // Without the list the window is exactly as tall as what it shows.
     void FitHeightToContent();
     void ResetTrayAnimation();
@@ -331,7 +333,7 @@ private:
     std::unique_ptr<StationListController> list_;
     std::unique_ptr<TSpectrum> spectrum_;
     bool restingFrameShown_ = false;
-    bool spectrumFrameWaiting_ = false;
+    int renderPhase_ = 0; // which of the strip's five steps draws a spectrum frame
     std::unique_ptr<TOpcje> opcje_;
     std::unique_ptr<audio::AudioEngine> engine_;
     std::unique_ptr<PlaybackController> playback_;

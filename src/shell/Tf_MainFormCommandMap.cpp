@@ -148,9 +148,7 @@ void Tf_MainForm::ConnectCommandMap() {
     on(u.tb_Wizualizator, &Tf_MainForm::tb_WizualizatorClick);
     on(u.tb_PlayList, &Tf_MainForm::tb_PlayListClick);
     connect(u.tmr_RunScroll, &QTimer::timeout, this, &Tf_MainForm::tmr_RunScrollTimer);
-    for (QLabel* l : {u.L1, u.L2, u.L3})
-        l->installEventFilter(this);
-    u.pnl_ScrollText->installEventFilter(this);
+    u.pnl_ScrollText->installEventFilter(this); // the labels are drawn by it, hidden
     u.panel_BackViz->installEventFilter(this);
 
     connect(tray_, &TrayIcon::DblClick, this, &Tf_MainForm::TrayIconDblClick);
@@ -186,7 +184,7 @@ void Tf_MainForm::ConnectCommandMap() {
 bool Tf_MainForm::eventFilter(QObject* watched, QEvent* event) {
     if (EditorEventFilter(watched, event))
         return true;
-    const bool onBand = watched == ui_.L1 || watched == ui_.L2 || watched == ui_.L3;
+    const bool onBand = watched == ui_.pnl_ScrollText;
     if ((watched == ui_.lv_Stacje || watched == ui_.sb_Glos) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         // The slider keeps its arrows: only the list's own keys open and close groups.
@@ -196,7 +194,7 @@ bool Tf_MainForm::eventFilter(QObject* watched, QEvent* event) {
         if (lv_StacjeKeyDown(key->key(), key->modifiers()))
             return true;
     } else if (onBand) {
-        // The labels get paint and resize events too: cast only what is a mouse event.
+        // The strip gets paint and resize events too: cast only what is a mouse event.
         const auto mouse = [event] {
             return static_cast<QMouseEvent*>(event);
         };
@@ -210,11 +208,12 @@ bool Tf_MainForm::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonRelease:
             L1MouseUp();
             return true;
+        case QEvent::Resize:
+            pnl_ScrollTextResize();
+            break;
         default:
             break;
         }
-    } else if (watched == ui_.pnl_ScrollText && event->type() == QEvent::Resize) {
-        pnl_ScrollTextResize();
     } else if (watched == ui_.panel_BackViz && event->type() == QEvent::Resize) {
         panel_BackVizResize();
     } else if (watched == ui_.panel_FB && event->type() == QEvent::MouseButtonRelease) {
@@ -225,6 +224,7 @@ bool Tf_MainForm::eventFilter(QObject* watched, QEvent* event) {
 
 void Tf_MainForm::L1MouseDown(int screenX) {
     band_->MouseDown(screenX);
+    ShareAnimationTimer();
 }
 
 void Tf_MainForm::L1MouseMove(int screenX, bool leftButtonHeld) {
@@ -233,6 +233,7 @@ void Tf_MainForm::L1MouseMove(int screenX, bool leftButtonHeld) {
 
 void Tf_MainForm::L1MouseUp() {
     band_->MouseUp();
+    ShareAnimationTimer();
 }
 
 void Tf_MainForm::pnl_ScrollTextResize() {
@@ -241,8 +242,20 @@ void Tf_MainForm::pnl_ScrollTextResize() {
 
 void Tf_MainForm::tmr_RunScrollTimer() {
     band_->Tick();
-    if (spectrumFrameWaiting_)
-        ShowSpectrumFrame();
+    // Three spectrum frames in five steps of 20 ms keep its thirty frames a second; drawn in
+    // the same turn as the step, both go out in one repaint of the window.
+    renderPhase_ = (renderPhase_ + 1) % 5;
+    if (renderPhase_ % 2 == 0)
+        RenderFrame();
+}
+
+void Tf_MainForm::ShareAnimationTimer() {
+    // While the strip moves its timer draws the spectrum too: one wake-up instead of two.
+    // Stopped (dragged, unseen), it hands the spectrum and the recording's clock back.
+    if (ui_.tmr_RunScroll->isActive())
+        ui_.tmr_Render->stop();
+    else if (!ui_.tmr_Render->isActive())
+        ui_.tmr_Render->start();
 }
 
 } // namespace kalvena

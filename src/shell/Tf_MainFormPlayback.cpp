@@ -399,6 +399,11 @@ void Tf_MainForm::RecordingFailed(const RecordingOutcome& outcome) {
 }
 
 void Tf_MainForm::tmr_RenderTimer() {
+    RenderFrame();
+    ShareAnimationTimer();
+}
+
+void Tf_MainForm::RenderFrame() {
     if (!opcje_)
         return;
     // Nobody sees the spectrum of a window in the tray or minimised.

@@ -6,6 +6,7 @@
 #include "presentation/SpectrumView.h"
 #include "presentation/StatusBarWidget.h"
 #include "presentation/StripLabel.h"
+#include "presentation/TitleStrip.h"
 #include "stations/view/StationListWidget.h"
 
 #include <QAction>
@@ -142,18 +143,21 @@ void buildTop(Tf_MainFormUi& ui, QWidget* form, QVBoxLayout* outer) {
     top->setContentsMargins(4, 2, 4, 2);
     top->setSpacing(2);
 
-    ui.pnl_ScrollText = named(new QFrame(ui.gb_Gora), "pnl_ScrollText");
+    auto* titleStrip = named(new TitleStrip(ui.gb_Gora), "pnl_ScrollText");
+    ui.pnl_ScrollText = titleStrip;
     ui.pnl_ScrollText->setFrameShape(QFrame::NoFrame);
     ui.pnl_ScrollText->setFixedHeight(17);
-    // Opaque, so that the labels moving fifty times a second never repaint the group box.
-    ui.pnl_ScrollText->setAutoFillBackground(true);
     QFont strip = ui.pnl_ScrollText->font();
     strip.setPixelSize(13);
     ui.pnl_ScrollText->setFont(strip);
-    ui.L3 = named(new StripLabel(QStringLiteral("L3"), ui.pnl_ScrollText), "L3");
-    ui.L1 = named(new StripLabel(QStringLiteral("L1"), ui.pnl_ScrollText), "L1");
-    ui.L2 = named(new StripLabel(QStringLiteral("L2"), ui.pnl_ScrollText), "L2");
-    ui.L2->setAlignment(Qt::AlignCenter);
+    auto* l3 = named(new StripLabel(QStringLiteral("L3"), ui.pnl_ScrollText), "L3");
+    auto* l1 = named(new StripLabel(QStringLiteral("L1"), ui.pnl_ScrollText), "L1");
+    auto* l2 = named(new StripLabel(QStringLiteral("L2"), ui.pnl_ScrollText), "L2");
+    l2->setAlignment(Qt::AlignCenter);
+    titleStrip->setParts(l3, l1, l2);
+    ui.L3 = l3;
+    ui.L1 = l1;
+    ui.L2 = l2;
     top->addWidget(ui.pnl_ScrollText);
 
     auto* labels = new QHBoxLayout;

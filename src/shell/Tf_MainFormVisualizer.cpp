@@ -44,16 +44,6 @@ void Tf_MainForm::DrawSpectrumFrame() {
         return;
     spectrum_->Draw(data, 1, -1);
     restingFrameShown_ = spectrum_->AtRest();
-    // While the title strip moves, the frame goes out with its next step: one repaint of the
-    // window for both instead of two, which is most of what the visualizer costs.
-    if (ui_.tmr_RunScroll->isActive())
-        spectrumFrameWaiting_ = true;
-    else
-        ShowSpectrumFrame();
-}
-
-void Tf_MainForm::ShowSpectrumFrame() {
-    spectrumFrameWaiting_ = false;
     ui_.PaintFrame->showFrame(spectrum_->Buffer);
 }
 
@@ -68,7 +58,6 @@ void Tf_MainForm::panel_BackVizResize() {
 
 void Tf_MainForm::tb_WizualizatorClick() {
     const bool show = !opcje_->ShowWizualization();
-    spectrumFrameWaiting_ = false;
     ui_.gb_Wizualizator->setVisible(show);
     ui_.tb_Wizualizator->setChecked(show);
     if (opcje_->ShowList()) {

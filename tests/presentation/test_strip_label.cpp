@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
 #include <QTest>
 #include <cstdlib>
@@ -11,10 +12,24 @@ using namespace kalvena;
 namespace {
 
 // What the label shows, drawn the way the window draws it.
-QImage shown(QLabel& label) {
+QImage shown(QLabel& label, QWidget::RenderFlags flags = QWidget::DrawWindowBackground) {
     QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
-    label.render(&image);
+    label.render(&image, {}, {}, flags);
+    return image;
+}
+
+// A label inside a window shown without the window's background, as the strip's parts are.
+QImage textOnly(QLabel& label) {
+    return shown(label, {});
+}
+
+// The picture the title strip draws for the label.
+QImage pictured(StripLabel& label) {
+    QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.drawPixmap(0, 0, label.picture());
     return image;
 }
 
@@ -97,6 +112,45 @@ private slots:
         plain.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         strip.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         QVERIFY(sameLook(shown(strip), shown(plain)));
+    }
+
+    // The title strip draws its labels' pictures while the labels themselves stay hidden, so
+    // they get no paint and no resize events: the picture must follow every change anyway,
+    // also one that comes from the parent (the window's colours and font).
+    void aHiddenLabelsPictureFollowsChanges_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("resized") << "resized";
+        QTest::newRow("the parent's font") << "font";
+        QTest::newRow("the parent's colours") << "colours";
+        QTest::newRow("another text") << "text";
+    }
+    void aHiddenLabelsPictureFollowsChanges() {
+        QFETCH(QString, change);
+        QWidget parent;
+        auto* plain = new QLabel(&parent);
+        auto* strip = new StripLabel({}, &parent);
+        lookAlike(*plain, *strip, QStringLiteral("Radio Łódź"), 200);
+        strip->hide();
+        const QImage first = pictured(*strip);
+        QVERIFY(sameLook(first, textOnly(*plain)));
+        if (change == QLatin1String("resized")) {
+            plain->resize(300, 17);
+            strip->resize(300, 17);
+        } else if (change == QLatin1String("font")) {
+            QFont big = parent.font();
+            big.setPixelSize(15);
+            parent.setFont(big);
+        } else if (change == QLatin1String("colours")) {
+            QPalette red = parent.palette();
+            red.setColor(QPalette::WindowText, Qt::red);
+            parent.setPalette(red);
+        } else {
+            plain->setText(QStringLiteral("Radio Kraków"));
+            strip->setText(QStringLiteral("Radio Kraków"));
+        }
+        const QImage now = pictured(*strip);
+        QVERIFY(!sameLook(now, first));
+        QVERIFY(sameLook(now, textOnly(*plain)));
     }
 };
 

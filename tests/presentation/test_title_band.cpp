@@ -1,10 +1,15 @@
+#include "presentation/StripLabel.h"
 #include "presentation/TitleBand.h"
+#include "presentation/TitleStrip.h"
 
+#include <QApplication>
 #include <QFontMetrics>
-#include <QLabel>
+#include <QImage>
+#include <QPaintEvent>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
-#include <QWidget>
 #include <memory>
 
 using namespace kalvena;
@@ -15,9 +20,10 @@ namespace {
 struct Strip {
     explicit Strip(int width) {
         strip.resize(width, 17);
-        l3 = new QLabel(QStringLiteral("L3"), &strip);
-        l1 = new QLabel(QStringLiteral("L1"), &strip);
-        l2 = new QLabel(QStringLiteral("L2"), &strip);
+        l3 = new StripLabel(QStringLiteral("L3"), &strip);
+        l1 = new StripLabel(QStringLiteral("L1"), &strip);
+        l2 = new StripLabel(QStringLiteral("L2"), &strip);
+        strip.setParts(l3, l1, l2);
         timer.setInterval(20);
         band = std::make_unique<TitleBand>(&strip, l3, l1, l2, &timer);
     }
@@ -27,12 +33,53 @@ struct Strip {
         return QFontMetrics(strip.font()).horizontalAdvance(text);
     }
 
-    QWidget strip;
-    QLabel* l3;
-    QLabel* l1;
-    QLabel* l2;
+    TitleStrip strip;
+    StripLabel* l3;
+    StripLabel* l1;
+    StripLabel* l2;
     QTimer timer;
     std::unique_ptr<TitleBand> band;
+};
+
+// What the screen shows of a shown strip: its window's pixels once the pending repaint is out,
+// scrolled pixels included.
+QImage onScreen(QWidget& w) {
+    QApplication::processEvents();
+    return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The strip drawn whole from scratch, as it stands now.
+QImage drawnAfresh(QWidget& w) {
+    return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+bool sameColumn(const QImage& a, int ax, const QImage& b, int bx) {
+    for (int y = 0; y < a.height(); ++y)
+        if (a.pixel(ax, y) != b.pixel(bx, y))
+            return false;
+    return true;
+}
+
+// Columns holding something other than the background: the text is really drawn.
+int inkedColumns(const QImage& image) {
+    int inked = 0;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) != image.pixel(0, 0)) {
+                ++inked;
+                break;
+            }
+    return inked;
+}
+
+// The rectangles the strip paints anew.
+struct PaintLog : QObject {
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            rects.append(static_cast<QPaintEvent*>(event)->rect());
+        return false;
+    }
+    QList<QRect> rects;
 };
 
 QString titleOfWidth(const Strip& s, int atLeast) {
@@ -178,6 +225,97 @@ private slots:
         QCOMPARE(sorted[1] - sorted[0], 388);
         QCOMPARE(sorted[2] - sorted[1], 388);
         QVERIFY(sorted[0] <= 0 && sorted[2] >= 0);
+    }
+
+    // The strip on screen: every step shifts what it shows left by one pixel and paints only
+    // the column that comes in; the band repeats every label width, so a full turn shows the
+    // start again; and the scrolled pixels are always what drawing afresh would show.
+    void stepsMoveTheShownTextAndWrapWithoutAGap_data() {
+        QTest::addColumn<int>("titleWidth"); // at least; 0: a short title
+        QTest::addColumn<int>("steps");      // -1: one full turn of the band
+        QTest::newRow("short, one step") << 0 << 1;
+        QTest::newRow("short, a few") << 0 << 7;
+        QTest::newRow("short, past the wrap") << 0 << 400;
+        QTest::newRow("short, a full turn") << 0 << -1;
+        QTest::newRow("long, one step") << 500 << 1;
+        QTest::newRow("long, past the strip's width") << 500 << 450;
+        QTest::newRow("long, a full turn") << 500 << -1;
+    }
+    void stepsMoveTheShownTextAndWrapWithoutAGap() {
+        QFETCH(int, titleWidth);
+        QFETCH(int, steps);
+        Strip s(388);
+        s.strip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s.strip));
+        s.band->ShowStatusText(titleWidth ? titleOfWidth(s, titleWidth)
+                                          : QStringLiteral("Trójka - Zażółć gęślą jaźń"));
+        const QImage start = onScreen(s.strip);
+        QCOMPARE(start.size(), QSize(388, 17));
+        QVERIFY(inkedColumns(start) > 50);
+        const int period = s.l1->width();
+        if (steps < 0)
+            steps = period;
+        PaintLog painted;
+        s.strip.installEventFilter(&painted);
+        for (int i = 0; i < steps; ++i) {
+            s.band->Tick();
+            QApplication::processEvents(); // as the timer would let the repaint out
+        }
+        const QImage now = onScreen(s.strip);
+        s.strip.removeEventFilter(&painted); // grabbing paints it whole
+        QCOMPARE(now, drawnAfresh(s.strip));
+        const int shift = steps % period;
+        for (int x = 0; x < now.width(); ++x) {
+            const int from = x + shift;
+            if (from < start.width())
+                QVERIFY2(sameColumn(now, x, start, from), qPrintable(QString::number(x)));
+            else if (period == start.width()) // the band's next turn comes in from the right
+                QVERIFY2(sameColumn(now, x, start, from - period), qPrintable(QString::number(x)));
+        }
+        for (const QRect& r : painted.rects)
+            QCOMPARE(r, QRect(387, 0, 1, 17));
+        QVERIFY(!painted.rects.isEmpty());
+    }
+
+    // A drag moves what the strip shows exactly as far as the band, paints only what comes
+    // in, and never opens a gap.
+    void aDragMovesTheShownText() {
+        Strip s(388);
+        s.strip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s.strip));
+        s.band->ShowStatusText(QStringLiteral("Przeciągnij mnie, proszę"));
+        s.band->MouseDown(1000);
+        for (int x : {1035, 1036, 1035, 1100, 905, 700}) {
+            const QImage before = onScreen(s.strip);
+            const int l1 = s.l1->x();
+            PaintLog painted;
+            s.strip.installEventFilter(&painted);
+            s.band->MouseMove(x, true);
+            const QImage now = onScreen(s.strip);
+            s.strip.removeEventFilter(&painted);
+            const int dx = s.l1->x() - l1;
+            QVERIFY(dx != 0);
+            QCOMPARE(now, drawnAfresh(s.strip));
+            for (int column = 0; column < now.width(); ++column)
+                QVERIFY(sameColumn(now, column, before, (column - dx + 388) % 388));
+            QCOMPARE(painted.rects.size(), 1);
+            QCOMPARE(painted.rects[0], dx > 0 ? QRect(0, 0, dx, 17) : QRect(388 + dx, 0, -dx, 17));
+        }
+        s.band->MouseUp();
+    }
+
+    void aNewTitleIsDrawnWhole() {
+        Strip s(388);
+        s.strip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s.strip));
+        s.band->ShowStatusText(QStringLiteral("Pierwszy"));
+        for (int i = 0; i < 30; ++i)
+            s.band->Tick();
+        const QImage first = onScreen(s.strip);
+        s.band->ShowStatusText(QStringLiteral("Drugi, całkiem inny tytuł"));
+        const QImage second = onScreen(s.strip);
+        QVERIFY(second != first);
+        QCOMPARE(second, drawnAfresh(s.strip));
     }
 
     void resizeLaysTheBandOutAgain() {

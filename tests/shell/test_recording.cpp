@@ -386,6 +386,9 @@ private slots:
         // Shown again and stopped: bars and peaks fall all the way, and the strip ends black.
         w.form().ui().tb_Wizualizator->trigger();
         w.form().tb_StopClick();
+        // The strip moves on, so its step alone draws the falling bars.
+        QVERIFY(w.form().ui().tmr_RunScroll->isActive());
+        QVERIFY(!w.form().ui().tmr_Render->isActive());
         const auto black = [&] {
             const QImage shown = w.form().ui().PaintFrame->frame();
             for (int row = 0; row < shown.height(); ++row)

@@ -5,7 +5,10 @@
 #include "settings/TOpcje.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -54,6 +57,40 @@ private slots:
         QTRY_VERIFY(!ui.tmr_RunScroll->isActive());
         form.setWindowState(Qt::WindowNoState);
         QTRY_VERIFY(ui.tmr_RunScroll->isActive());
+    }
+
+    // While the strip moves, its step also draws the spectrum: the render timer stands still
+    // and takes over again whenever the strip stops (held with the mouse, or unseen).
+    void theStripsStepDrivesTheSpectrum() {
+        test::MainWindowFixture f;
+        f.create();
+        QVERIFY(f.showAndSettle());
+        auto& ui = f.form->ui();
+        QVERIFY(ui.tmr_RunScroll->isActive());
+        QTRY_VERIFY(!ui.tmr_Render->isActive());
+        QCOMPARE(ui.tmr_Render->interval(), Tf_MainFormUi::kRenderPeriodMs);
+
+        // The mouse holds the strip (the labels are drawn by it, so it gets the mouse).
+        const QPoint middle = ui.pnl_ScrollText->rect().center();
+        QTest::mousePress(ui.pnl_ScrollText, Qt::LeftButton, {}, middle);
+        QVERIFY(!ui.tmr_RunScroll->isActive());
+        QVERIFY(ui.tmr_Render->isActive());
+        const auto dragTo = [&](int dx) {
+            const QPoint at = middle + QPoint(dx, 0);
+            QMouseEvent move(QEvent::MouseMove, QPointF(at),
+                             QPointF(ui.pnl_ScrollText->mapToGlobal(at)), Qt::NoButton,
+                             Qt::LeftButton, {});
+            QApplication::sendEvent(ui.pnl_ScrollText, &move);
+        };
+        dragTo(-35); // which way this first move goes depends on where the last drag ended
+        const int l1 = ui.L1->x();
+        dragTo(-45);
+        // 45 px left of where it was held: 1 + 45 div 10 to the left, whether L1 wrapped or not.
+        const int period = ui.L1->width();
+        QCOMPARE((l1 - ui.L1->x() + period) % period, 5);
+        QTest::mouseRelease(ui.pnl_ScrollText, Qt::LeftButton, {}, middle + QPoint(-45, 0));
+        QVERIFY(ui.tmr_RunScroll->isActive());
+        QTRY_VERIFY(!ui.tmr_Render->isActive());
     }
 
     void withoutTheListTheWindowFitsWhatItShows() {

@@ -7,6 +7,7 @@
 #include "shell/Tf_MainForm.h"
 
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 
@@ -26,7 +27,8 @@ int main(int argc, char** argv) {
         QTimer::singleShot(500, &form, [&form] { form.Wczradio1Click(); });
     const QString out = QString::fromLocal8Bit(argv[2]);
     QTimer::singleShot(play ? 6000 : 1500, &app, [&] {
-        form.grab().save(out);
+        // What the screen shows, not a fresh drawing: the title strip's scrolled pixels.
+        form.screen()->grabWindow(form.winId()).save(out);
         app.quit();
     });
     return app.exec();
