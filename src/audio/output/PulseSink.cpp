@@ -60,8 +60,8 @@ AudioError PulseSink::open(const SinkFormat& format, PullFunction pull, LostFunc
         close();
         return AudioError::Device;
     }
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(format.rate),
-                              static_cast<std::uint8_t>(format.channels)};
+    const pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(format.rate),
+                                      static_cast<std::uint8_t>(format.channels)};
     bool ok = false;
     {
         LoopLock lock(loop_);
@@ -70,15 +70,15 @@ AudioError PulseSink::open(const SinkFormat& format, PullFunction pull, LostFunc
         if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0 &&
             waitUntilReady()) {
             pa_channel_map map;
-            pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
-            stream_ = pa_stream_new(context_, "Radio", &spec, &map);
+            pa_channel_map_init_extend(&map, sampleFormat.channels, PA_CHANNEL_MAP_DEFAULT);
+            stream_ = pa_stream_new(context_, "Radio", &sampleFormat, &map);
         }
         if (stream_) {
             pa_stream_set_state_callback(stream_, &PulseSink::onStreamState, this);
             pa_stream_set_write_callback(stream_, &PulseSink::onWritable, this);
             const auto bytes = [&](std::chrono::milliseconds ms) {
-                return static_cast<std::uint32_t>(
-                    pa_usec_to_bytes(static_cast<pa_usec_t>(ms.count()) * PA_USEC_PER_MSEC, &spec));
+                return static_cast<std::uint32_t>(pa_usec_to_bytes(
+                    static_cast<pa_usec_t>(ms.count()) * PA_USEC_PER_MSEC, &sampleFormat));
             };
             pa_buffer_attr attributes{};
             attributes.maxlength = static_cast<std::uint32_t>(-1);
