@@ -514,11 +514,11 @@ def first_sounds(results, players):
     return "\n".join(["First sound, each launch:", *lines])
 
 
-def parse_players(specs, windows):
+def parse_players(given, windows):
     patterns = dict(w.split("=", 1) for w in windows)
     players = []
-    for spec in specs:
-        name, _, command = spec.partition("=")
+    for player in given:
+        name, _, command = player.partition("=")
         players.append(Player(name, shlex.split(command), window=patterns.get(name)))
     return players
 
