@@ -468,9 +468,11 @@ private slots:
         QList<int> codes;
         for (const QList<QVariant>& r : reports)
             codes << r[0].value<PlayerReport>().code;
+        // In the order sent: connecting, buffering, then playing.
         QCOMPARE(codes.value(0), int(INFO_CONNECTING));
-        QVERIFY2(codes.indexOf(INFO_BUFFERED) < codes.indexOf(INFO_PLAYING),
-                 qPrintable(QStringLiteral("%1").arg(codes.size())));
+        QVERIFY(codes.contains(INFO_BUFFERING));
+        QVERIFY(codes.contains(INFO_PLAYING));
+        QVERIFY(codes.lastIndexOf(INFO_BUFFERING) < codes.indexOf(INFO_PLAYING));
         const auto& ui = form.ui();
         QVERIFY(ui.tb_Play->isChecked());
         QVERIFY(!ui.tb_Stop->isChecked());
