@@ -5,6 +5,7 @@
 #include "platform/QtFileDialogs.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/QtTranslations.h"
+#include "platform/ScreenTransfer.h"
 #include "platform/TerminationSignal.h"
 #include "shell/IsAppRuning.h"
 #include "shell/KalvenaApplication.h"
@@ -20,6 +21,7 @@
 using namespace kalvena;
 
 int main(int argc, char** argv) {
+    ScreenTransfer::preferSocketWrites();
     KalvenaApplication app(argc, argv);
     // Standard buttons, file dialogs and key names follow the desktop's language.
     QtTranslations::install(app, QLocale::system());
