@@ -27,6 +27,7 @@
 #include "audio/engine/StreamOpener.h"
 #include "audio/engine/SyncTagContext.h"
 #include "audio/engine/TaskThread.h"
+#include "audio/ffmpeg/FfmpegLibrary.h"
 #include "audio/output/NullSink.h"
 #include "audio/output/OutputKeeper.h"
 #include "audio/output/PulseSink.h"
@@ -259,6 +260,8 @@ bool AudioEngine::init(std::unique_ptr<AudioSink> sink, int frequency) {
         return fail(AudioError::Already);
     if (!sink || frequency < 8000 || frequency > 192000)
         return fail(AudioError::Param);
+    // While the output opens and the first station connects.
+    FfmpegLibrary::startLoading();
     impl_->syncThread.start();
     impl_->reaper.start();
     Impl* impl = impl_.get();

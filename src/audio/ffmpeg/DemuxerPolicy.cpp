@@ -1,8 +1,6 @@
 #include "audio/ffmpeg/DemuxerPolicy.h"
 
-extern "C" {
-#include <libavutil/avstring.h>
-}
+#include "audio/ffmpeg/FfmpegLibrary.h"
 
 namespace kalvena::audio {
 
@@ -28,12 +26,12 @@ const char* DemuxerPolicy::noProtocols() {
 }
 
 bool DemuxerPolicy::isStreamFormat(const AVInputFormat* format) {
-    return format && av_match_list(format->name, streamFormats(), ',') > 0;
+    return format && ff().av_match_list(format->name, streamFormats(), ',') > 0;
 }
 
 void DemuxerPolicy::restrict(AVDictionary** options, const char* formats, const char* protocols) {
-    av_dict_set(options, "format_whitelist", formats, 0);
-    av_dict_set(options, "protocol_whitelist", protocols, 0);
+    ff().av_dict_set(options, "format_whitelist", formats, 0);
+    ff().av_dict_set(options, "protocol_whitelist", protocols, 0);
 }
 
 } // namespace kalvena::audio

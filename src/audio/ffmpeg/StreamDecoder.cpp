@@ -45,12 +45,12 @@ std::string lowerKey(const char* key) {
 
 // The bandwidth of the HLS variant a stream belongs to; -1 when FFmpeg tells none.
 long variantBitRate(const AVFormatContext* ctx, const AVStream* stream) {
-    if (const auto* e = av_dict_get(stream->metadata, "variant_bitrate", nullptr, 0))
+    if (const auto* e = ff().av_dict_get(stream->metadata, "variant_bitrate", nullptr, 0))
         return std::strtol(e->value, nullptr, 10);
     long best = -1;
     for (unsigned p = 0; p < ctx->nb_programs; ++p) {
         const AVProgram* program = ctx->programs[p];
-        const auto* e = av_dict_get(program->metadata, "variant_bitrate", nullptr, 0);
+        const auto* e = ff().av_dict_get(program->metadata, "variant_bitrate", nullptr, 0);
         if (!e)
             continue;
         for (unsigned i = 0; i < program->nb_stream_indexes; ++i)
@@ -75,13 +75,13 @@ void keepBestVariant(AVFormatContext* ctx) {
 }
 
 std::int64_t mpegTicks(std::int64_t pts, AVRational timeBase) {
-    return av_rescale_q(pts, timeBase, AVRational{1, PlayedMark::kTicksPerSecond});
+    return ff().av_rescale_q(pts, timeBase, AVRational{1, PlayedMark::kTicksPerSecond});
 }
 
 std::string dictionaryList(const AVDictionary* dict, bool asfNames) {
     std::string list;
     const AVDictionaryEntry* entry = nullptr;
-    while ((entry = av_dict_get(dict, "", entry, AV_DICT_IGNORE_SUFFIX))) {
+    while ((entry = ff().av_dict_get(dict, "", entry, AV_DICT_IGNORE_SUFFIX))) {
         std::string key = entry->key;
         if (asfNames) {
             // The ASF header calls these Title and Author; FFmpeg renames Author to artist.
@@ -109,7 +109,8 @@ StreamDecoder::~StreamDecoder() {
     codec_.reset();
     format_ctx_.reset(); // before io_: the format context still points at it
     io_.reset();
-    av_channel_layout_uninit(&swrLayout_);
+    if (FfmpegLibrary::loaded())
+        ff().av_channel_layout_uninit(&swrLayout_);
 }
 
 int StreamDecoder::readPacket(void* self, std::uint8_t* buffer, int size) {
@@ -160,7 +161,7 @@ AudioError StreamDecoder::probe(const AVInputFormat*& input) {
         data.buf = padded.data();
         data.buf_size = static_cast<int>(probed_.size());
         int score = 0;
-        input = av_probe_input_format3(&data, 1, &score);
+        input = ff().av_probe_input_format3(&data, 1, &score);
         const bool last = end || probed_.size() >= static_cast<std::size_t>(kMaxProbeBytes);
         if (input && score >= kMinProbeScore &&
             (score > AVPROBE_SCORE_RETRY || probed_.size() >= kPlausibleProbeBytes || last))
@@ -172,6 +173,8 @@ AudioError StreamDecoder::probe(const AVInputFormat*& input) {
 }
 
 AudioError StreamDecoder::open(Reader reader) {
+    if (!FfmpegLibrary::ready())
+        return AudioError::Codec;
     reader_ = std::move(reader);
     const AVInputFormat* input = nullptr;
     if (const AudioError probed = probe(input); probed != AudioError::Ok)
@@ -179,17 +182,17 @@ AudioError StreamDecoder::open(Reader reader) {
     // A manifest, script or archive in the bytes is not a radio stream, whatever it names.
     if (!DemuxerPolicy::isStreamFormat(input))
         return AudioError::NotAudio;
-    auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
+    auto* buffer = static_cast<unsigned char*>(ff().av_malloc(kIoBufferSize));
     if (!buffer)
         return AudioError::Memory;
-    io_.reset(avio_alloc_context(buffer, kIoBufferSize, 0, this, &StreamDecoder::readPacket,
-                                 nullptr, nullptr));
+    io_.reset(ff().avio_alloc_context(buffer, kIoBufferSize, 0, this, &StreamDecoder::readPacket,
+                                      nullptr, nullptr));
     if (!io_) {
-        av_free(buffer);
+        ff().av_free(buffer);
         return AudioError::Memory;
     }
     io_->seekable = 0;
-    AVFormatContext* ctx = avformat_alloc_context();
+    AVFormatContext* ctx = ff().avformat_alloc_context();
     if (!ctx)
         return AudioError::Memory;
     ctx->pb = io_.get();
@@ -199,8 +202,8 @@ AudioError StreamDecoder::open(Reader reader) {
     ctx->max_analyze_duration = kMaxAnalyzeDuration;
     AVDictionary* options = nullptr;
     DemuxerPolicy::restrict(&options, DemuxerPolicy::streamFormats(), DemuxerPolicy::noProtocols());
-    const int result = avformat_open_input(&ctx, "", input, &options);
-    av_dict_free(&options);
+    const int result = ff().avformat_open_input(&ctx, "", input, &options);
+    ff().av_dict_free(&options);
     if (result < 0)
         return stop_ ? AudioError::Aborted : AudioError::NotAudio;
     format_ctx_.reset(ctx);
@@ -208,20 +211,22 @@ AudioError StreamDecoder::open(Reader reader) {
 }
 
 AudioError StreamDecoder::openUrl(const std::string& url, std::chrono::milliseconds timeout) {
-    AVFormatContext* ctx = avformat_alloc_context();
+    if (!FfmpegLibrary::ready())
+        return AudioError::Codec;
+    AVFormatContext* ctx = ff().avformat_alloc_context();
     if (!ctx)
         return AudioError::Memory;
     ctx->interrupt_callback = {&StreamDecoder::interrupt, this};
     deadline_ = nowNs() + std::chrono::duration_cast<std::chrono::nanoseconds>(timeout).count();
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "user_agent", "KalvenaAudio/2.4 (Linux)", 0);
-    av_dict_set(&options, "rw_timeout",
-                std::to_string(std::chrono::microseconds(timeout).count()).c_str(), 0);
+    ff().av_dict_set(&options, "user_agent", "KalvenaAudio/2.4 (Linux)", 0);
+    ff().av_dict_set(&options, "rw_timeout",
+                     std::to_string(std::chrono::microseconds(timeout).count()).c_str(), 0);
     DemuxerPolicy::restrict(&options, DemuxerPolicy::hlsFormats(), DemuxerPolicy::hlsProtocols());
     // Only ever called for an HLS playlist: the bytes may not choose another demuxer.
     const int result =
-        avformat_open_input(&ctx, url.c_str(), av_find_input_format("hls"), &options);
-    av_dict_free(&options);
+        ff().avformat_open_input(&ctx, url.c_str(), ff().av_find_input_format("hls"), &options);
+    ff().av_dict_free(&options);
     if (result < 0) {
         deadline_ = 0;
         if (stop_)
@@ -237,7 +242,7 @@ AudioError StreamDecoder::openUrl(const std::string& url, std::chrono::milliseco
 AudioError StreamDecoder::openAudio() {
     AVFormatContext* ctx = format_ctx_.get();
     keepBestVariant(ctx);
-    if (avformat_find_stream_info(ctx, nullptr) < 0)
+    if (ff().avformat_find_stream_info(ctx, nullptr) < 0)
         return stop_ ? AudioError::Aborted : AudioError::NotAudio;
     const int index = chooseAudioStream();
     if (index == AVERROR_DECODER_NOT_FOUND)
@@ -285,7 +290,8 @@ AudioError StreamDecoder::openAudio() {
 
 int StreamDecoder::chooseAudioStream() {
     const AVFormatContext* ctx = format_ctx_.get();
-    const int best = av_find_best_stream(format_ctx_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    const int best =
+        ff().av_find_best_stream(format_ctx_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (best < 0 || ctx->streams[best]->discard != AVDISCARD_ALL)
         return best;
     for (unsigned i = 0; i < ctx->nb_streams; ++i) {
@@ -298,14 +304,14 @@ int StreamDecoder::chooseAudioStream() {
 
 AudioError StreamDecoder::openCodec(int streamIndex) {
     const AVStream* stream = format_ctx_->streams[streamIndex];
-    const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    const AVCodec* decoder = ff().avcodec_find_decoder(stream->codecpar->codec_id);
     if (!decoder)
         return AudioError::Codec;
-    CodecContextPtr codec(avcodec_alloc_context3(decoder));
+    CodecContextPtr codec(ff().avcodec_alloc_context3(decoder));
     if (!codec)
         return AudioError::Memory;
-    if (avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0 ||
-        avcodec_open2(codec.get(), decoder, nullptr) < 0)
+    if (ff().avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0 ||
+        ff().avcodec_open2(codec.get(), decoder, nullptr) < 0)
         return AudioError::Codec;
     codec_ = std::move(codec);
     streamIndex_ = streamIndex;
@@ -319,7 +325,7 @@ void StreamDecoder::reportTags(bool changed) {
         listener_.onAsfTags(dictionaryList(ctx->metadata, true), changed);
     } else if (format_.container == "ogg") {
         const AVDictionary* dict =
-            av_dict_count(stream->metadata) ? stream->metadata : ctx->metadata;
+            ff().av_dict_count(stream->metadata) ? stream->metadata : ctx->metadata;
         listener_.onOggTags(dictionaryList(dict, false), changed);
     }
 }
@@ -348,11 +354,11 @@ void StreamDecoder::reportSongTag(const AVPacket& packet) {
 }
 
 StreamDecoder::End StreamDecoder::run() {
-    PacketPtr packet(av_packet_alloc());
+    PacketPtr packet(ff().av_packet_alloc());
     bool ok = packet != nullptr;
     End end = End::Failed;
     while (ok && !stop_) {
-        const int result = av_read_frame(format_ctx_.get(), packet.get());
+        const int result = ff().av_read_frame(format_ctx_.get(), packet.get());
         if (result == AVERROR(EAGAIN))
             continue;
         if (result < 0) {
@@ -387,7 +393,7 @@ StreamDecoder::End StreamDecoder::run() {
             ok = decodePacket(packet.get());
             markPlayed(*packet);
         }
-        av_packet_unref(packet.get());
+        ff().av_packet_unref(packet.get());
     }
     if (stop_)
         return End::Stopped;
@@ -424,55 +430,55 @@ void StreamDecoder::markPlayed(const AVPacket& packet) {
 
 bool StreamDecoder::decodePacket(const AVPacket* packet) {
     // Damaged data is skipped: radio streams often start or break mid-frame.
-    if (avcodec_send_packet(codec_.get(), packet) < 0 && packet)
+    if (ff().avcodec_send_packet(codec_.get(), packet) < 0 && packet)
         return true;
-    FramePtr frame(av_frame_alloc());
+    FramePtr frame(ff().av_frame_alloc());
     if (!frame)
         return false;
-    while (avcodec_receive_frame(codec_.get(), frame.get()) >= 0) {
+    while (ff().avcodec_receive_frame(codec_.get(), frame.get()) >= 0) {
         const bool written = emit(frame.get());
-        av_frame_unref(frame.get());
+        ff().av_frame_unref(frame.get());
         if (!written)
             return false;
     }
     if (!packet)
-        avcodec_flush_buffers(codec_.get());
+        ff().avcodec_flush_buffers(codec_.get());
     return true;
 }
 
 bool StreamDecoder::emit(const AVFrame* frame) {
     AVChannelLayout layout{};
     if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || frame->ch_layout.nb_channels == 0)
-        av_channel_layout_default(&layout, std::max(frame->ch_layout.nb_channels, 1));
+        ff().av_channel_layout_default(&layout, std::max(frame->ch_layout.nb_channels, 1));
     else
-        av_channel_layout_copy(&layout, &frame->ch_layout);
+        ff().av_channel_layout_copy(&layout, &frame->ch_layout);
     if (!swr_ || frame->sample_rate != swrRate_ || frame->format != swrFormat_ ||
-        av_channel_layout_compare(&layout, &swrLayout_) != 0) {
+        ff().av_channel_layout_compare(&layout, &swrLayout_) != 0) {
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
         SwrContext* swr = nullptr;
-        if (swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_FLT, outputRate_, &layout,
-                                static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0,
-                                nullptr) < 0 ||
-            swr_init(swr) < 0) {
-            swr_free(&swr);
-            av_channel_layout_uninit(&layout);
+        if (ff().swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_FLT, outputRate_, &layout,
+                                     static_cast<AVSampleFormat>(frame->format), frame->sample_rate,
+                                     0, nullptr) < 0 ||
+            ff().swr_init(swr) < 0) {
+            ff().swr_free(&swr);
+            ff().av_channel_layout_uninit(&layout);
             return false;
         }
         swr_.reset(swr);
         swrRate_ = frame->sample_rate;
         swrFormat_ = frame->format;
-        av_channel_layout_uninit(&swrLayout_);
-        av_channel_layout_copy(&swrLayout_, &layout);
+        ff().av_channel_layout_uninit(&swrLayout_);
+        ff().av_channel_layout_copy(&swrLayout_, &layout);
     }
-    av_channel_layout_uninit(&layout);
-    const int capacity = swr_get_out_samples(swr_.get(), frame->nb_samples);
+    ff().av_channel_layout_uninit(&layout);
+    const int capacity = ff().swr_get_out_samples(swr_.get(), frame->nb_samples);
     if (capacity <= 0)
         return true;
     converted_.resize(static_cast<std::size_t>(capacity) * 2);
     auto* out = reinterpret_cast<std::uint8_t*>(converted_.data());
     const int frames =
-        swr_convert(swr_.get(), &out, capacity,
-                    const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
+        ff().swr_convert(swr_.get(), &out, capacity,
+                         const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
     if (frames < 0)
         return true;
     return output_(converted_.data(), static_cast<std::size_t>(frames));
