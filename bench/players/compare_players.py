@@ -210,6 +210,14 @@ def goals(summary):
         ratio = me[key] / value
         rows.append(f"| {title} | {ratio:.2f}× ({who}) | ≤ {limit:g}× | "
                     f"{'met' if ratio <= limit else 'not met'} |")
+    # Against the players with a window of their own; mpg123 is a console program.
+    windowed = [(v["pss_mb"], k) for k, v in others.items()
+                if k in ("mpv", "goodvibes") and v.get("pss_mb") is not None]
+    if me.get("pss_mb") is not None and windowed:
+        value, who = min(windowed)
+        ratio = me["pss_mb"] / value
+        rows.append(f"| PSS no more than the lightest player with a window | {ratio:.2f}× ({who}) "
+                    f"| ≤ 1× | {'met' if ratio <= 1 else 'not met'} |")
     # goodvibes draws nothing live: the animated window is to cost the machine no more.
     gv = others.get("goodvibes", {}).get("cpu_whole")
     if me.get("cpu_whole") is not None and gv:

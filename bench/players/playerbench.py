@@ -185,6 +185,20 @@ def status_kib(pids, field):
     return total
 
 
+def pss_kib(pids):
+    """Proportional set size: shared pages divided among the processes that map them."""
+    total = 0
+    for p in pids:
+        try:
+            with open(f"/proc/{p}/smaps_rollup") as f:
+                for line in f:
+                    if line.startswith("Pss:"):
+                        total += int(line.split()[1])
+        except OSError:
+            continue
+    return total
+
+
 def peak_rss_kib(pids):
     return status_kib(pids, "VmHWM")
 
@@ -402,6 +416,7 @@ class Bench:
             start_cpu, start = cpu_seconds(tree(proc.pid)), time.monotonic()
             time.sleep(seconds)
             used, span = cpu_seconds(tree(proc.pid)) - start_cpu, time.monotonic() - start
+            result["pss_mb"] = pss_kib(tree(proc.pid)) / 1024
             for key, pid in self.servers.items():
                 result[key] = (cpu_seconds(tree(pid)) - servers[key]) / span * 60
             steady.stop()
@@ -448,6 +463,7 @@ METRICS = [  # key, column title, format, compared with the other players
     ("cpu_whole", "whole system CPU s per minute (player + servers)", lambda v: f"{v:.2f} s",
      True),
     ("peak_rss_mb", "peak RSS", lambda v: f"{v:.0f} MB", True),
+    ("pss_mb", "PSS while playing", lambda v: f"{v:.0f} MB", True),
     ("window", "launch → window shown", lambda v: f"{v * 1000:.0f} ms", True),
     ("cpu_x_server", "X server CPU s per minute", lambda v: f"{v:.2f} s", False),
     ("cpu_sound_server", "PulseAudio CPU s per minute", lambda v: f"{v:.2f} s", False),
