@@ -260,8 +260,6 @@ bool AudioEngine::init(std::unique_ptr<AudioSink> sink, int frequency) {
         return fail(AudioError::Already);
     if (!sink || frequency < 8000 || frequency > 192000)
         return fail(AudioError::Param);
-    // While the output opens and the first station connects.
-    FfmpegLibrary::startLoading();
     impl_->syncThread.start();
     impl_->reaper.start();
     Impl* impl = impl_.get();
@@ -275,6 +273,9 @@ bool AudioEngine::init(std::unique_ptr<AudioSink> sink, int frequency) {
         impl_->reaper.stop();
         return fail(error);
     }
+    // After the output, which the first connection waits for, and before that connection's
+    // first bytes, which wait for FFmpeg: both cores go to the output's handshake first.
+    FfmpegLibrary::startLoading();
     const auto longestPull = impl->output.longestPull();
     std::lock_guard lock(impl_->mutex);
     impl_->sinkName = name;
