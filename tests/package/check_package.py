@@ -163,12 +163,12 @@ def check_package_file(deb, version):
           f"its version is the build's, {version} (project() in CMakeLists.txt)", fields)
     depends = [d.strip().split(" ")[0] for d in info.get("Depends", "").split(",")]
     check("lame" in depends, "it depends on lame, which records MP3", info.get("Depends", ""))
-    linked = ["libc6", "libqt6widgets", "libsdl2", "libcurl"]
+    linked = ["libc6", "libqt6widgets", "libcurl"]
     check(all(any(d.startswith(lib) for d in depends) for lib in linked),
           "its library dependencies come from the binary (shlibdeps)", info.get("Depends", ""))
-    opened = ["libavcodec", "libavformat", "libavutil", "libswresample"]
+    opened = ["libavcodec", "libavformat", "libavutil", "libswresample", "libsdl2"]
     check(all(any(d.startswith(lib) for d in depends) for lib in opened),
-          "it depends on the FFmpeg libraries it opens itself", info.get("Depends", ""))
+          "it depends on the FFmpeg and SDL libraries it opens itself", info.get("Depends", ""))
 
 
 def check_installed(version, work):

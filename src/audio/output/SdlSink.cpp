@@ -1,6 +1,7 @@
 #include "audio/output/SdlSink.h"
 
-#include <SDL.h>
+#include "audio/output/SdlLibrary.h"
+
 #include <algorithm>
 
 namespace kalvena::audio {
@@ -14,7 +15,7 @@ void SdlSink::callback(void* self, std::uint8_t* stream, int length) {
     const auto frames = static_cast<std::size_t>(length) /
                         (sizeof(float) * static_cast<std::size_t>(sink->channels_));
     auto* out = reinterpret_cast<float*>(stream);
-    if (!sink->gone_ && SDL_GetAudioDeviceStatus(sink->device_) == SDL_AUDIO_STOPPED) {
+    if (!sink->gone_ && sink->sdl_->SDL_GetAudioDeviceStatus(sink->device_) == SDL_AUDIO_STOPPED) {
         sink->gone_ = true;
         if (sink->lost_)
             sink->lost_();
@@ -27,7 +28,8 @@ void SdlSink::callback(void* self, std::uint8_t* stream, int length) {
 }
 
 AudioError SdlSink::open(const SinkFormat& format, PullFunction pull, LostFunction lost) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    sdl_ = SdlLibrary::api();
+    if (!sdl_ || sdl_->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return AudioError::Device;
     subsystemStarted_ = true;
     pull_ = std::move(pull);
@@ -46,25 +48,25 @@ AudioError SdlSink::open(const SinkFormat& format, PullFunction pull, LostFuncti
     SDL_AudioSpec have{};
     // No changes allowed: SDL converts to whatever the device takes. The device starts
     // paused, so the callback sees device_ set.
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    const SDL_AudioDeviceID device = sdl_->SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
         close();
         return AudioError::Device;
     }
     device_ = device;
     bufferMicroseconds_ = std::int64_t{have.samples} * 1000000 / std::max(have.freq, 1);
-    SDL_PauseAudioDevice(device, 0);
+    sdl_->SDL_PauseAudioDevice(device, 0);
     return AudioError::Ok;
 }
 
 void SdlSink::close() {
     // Cleared only once the callback can no longer run: it reads the number.
     if (const std::uint32_t device = device_.load(); device != 0) {
-        SDL_CloseAudioDevice(device);
+        sdl_->SDL_CloseAudioDevice(device);
         device_ = 0;
     }
     if (subsystemStarted_) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl_->SDL_QuitSubSystem(SDL_INIT_AUDIO);
         subsystemStarted_ = false;
     }
 }

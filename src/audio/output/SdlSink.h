@@ -16,6 +16,8 @@
 
 namespace kalvena::audio {
 
+struct SdlApi;
+
 class SdlSink final : public AudioSink {
 public:
     SdlSink() = default;
@@ -38,6 +40,7 @@ private:
     PullFunction pull_;
     LostFunction lost_;
     int channels_ = 2;
+    const SdlApi* sdl_ = nullptr; // set by open()
     std::atomic<std::uint32_t> device_{0};
     std::atomic<bool> gone_{false};
     std::atomic<std::int64_t> bufferMicroseconds_{0};
