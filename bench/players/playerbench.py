@@ -372,10 +372,13 @@ class Bench:
             env.update(player.prepare(env, self.url) or {})
         return env
 
+    def log_path(self, player):
+        return os.path.join(self.workdir, f"{player.name}.log")
+
     def launch(self, player, bus):
         env = self.player_env(player, bus)
         argv = [a.format(url=self.url) for a in player.argv]
-        log = open(os.path.join(self.workdir, f"{player.name}.log"), "ab")
+        log = open(self.log_path(player), "ab")
         t0 = time.monotonic()
         proc = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=log,
                                 stderr=subprocess.STDOUT, start_new_session=True)
@@ -389,6 +392,8 @@ class Bench:
         monitor.flowing.wait(10)
         proc = None
         try:
+            log_start = os.path.getsize(self.log_path(player)) \
+                if os.path.exists(self.log_path(player)) else 0
             proc, env, t0 = self.launch(player, bus)
             rss = RssWatch(proc.pid)
             window = None
@@ -407,6 +412,10 @@ class Bench:
             if "first_sound" not in result or proc.poll() is not None:
                 result["error"] = "no sound" if proc.poll() is None else \
                     f"exited with {proc.returncode}"
+                # What the player said on this launch: the work folder goes with the run.
+                with open(self.log_path(player), "rb") as f:
+                    f.seek(log_start)
+                    result["log_tail"] = f.read()[-4000:].decode(errors="replace")
                 rss.stop()
                 return result
             steady = Monitor(self.sink, self.base_env, LONG_LATENCY_MS)
