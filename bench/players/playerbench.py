@@ -91,8 +91,11 @@ class Fixtures:
 
 class Xvfb:
     def __init__(self):
+        # -noreset: by default the server starts over whenever its last client leaves, and a
+        # player launched in that moment cannot connect (Qt then aborts with SIGABRT).
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"],
+            ["Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0",
+             "1280x1024x24"],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, start_new_session=True)
         self.display = ":" + self.proc.stdout.readline().decode().strip()
 

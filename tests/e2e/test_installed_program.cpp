@@ -77,10 +77,12 @@ private slots:
         }
 
         xvfb_.setProcessChannelMode(QProcess::SeparateChannels);
+        // -noreset: the server would otherwise start over when its last client leaves, and a
+        // program started in that moment could not connect.
         xvfb_.start(QStringLiteral("Xvfb"),
                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                     QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                     QStringLiteral("1280x1024x24")});
+                     QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-screen"),
+                     QStringLiteral("0"), QStringLiteral("1280x1024x24")});
         QVERIFY(xvfb_.waitForReadyRead(20000));
         display_ = QStringLiteral(":") + QString::fromLatin1(xvfb_.readLine().trimmed());
 
