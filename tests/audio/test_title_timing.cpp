@@ -89,7 +89,7 @@ private slots:
         const StreamHandle stream = playRadio(engine, log);
         QVERIFY(stream);
         QTest::qWait(14000);
-        const auto heard = TimedMonitor::changes(monitor.stop());
+        auto heard = TimedMonitor::changes(monitor.stop());
         engine.freeStream(stream);
         const auto titles = log.titles();
 
@@ -97,6 +97,11 @@ private slots:
         // both heard and published, in the same order.
         QVERIFY2(heard.size() >= 5, qPrintable(QString::number(heard.size())));
         QVERIFY2(titles.size() >= 5, qPrintable(QString::number(titles.size())));
+        // A burst that starts with the last block of a song brings that block before any
+        // title (the radio names a song just before its first byte): heard, never named.
+        const int firstTitled = titles[0].song % int(kTones.size());
+        if (heard[0].tone != firstTitled && heard[1].tone == firstTitled)
+            heard.erase(heard.begin());
         std::vector<double> distances;
         for (std::size_t i = 1; i < titles.size() && i < heard.size(); ++i) {
             QCOMPARE(titles[i].song, titles[i - 1].song + 1);
