@@ -174,12 +174,13 @@ def cpu_seconds(pids):
     return ticks / os.sysconf("SC_CLK_TCK")
 
 
-def status_kib(pids, field):
-    """The sum of one /proc/PID/status field (VmRSS, VmHWM, ...) over the processes, in KiB."""
+def status_kib(pids, field, source="status"):
+    """The sum of one field (VmRSS, VmHWM, ... of /proc/PID/status, or Pss of smaps_rollup)
+    over the processes, in KiB."""
     total = 0
     for p in pids:
         try:
-            with open(f"/proc/{p}/status") as f:
+            with open(f"/proc/{p}/{source}") as f:
                 for line in f:
                     if line.startswith(field + ":"):
                         total += int(line.split()[1])
@@ -190,16 +191,7 @@ def status_kib(pids, field):
 
 def pss_kib(pids):
     """Proportional set size: shared pages divided among the processes that map them."""
-    total = 0
-    for p in pids:
-        try:
-            with open(f"/proc/{p}/smaps_rollup") as f:
-                for line in f:
-                    if line.startswith("Pss:"):
-                        total += int(line.split()[1])
-        except OSError:
-            continue
-    return total
+    return status_kib(pids, "Pss", "smaps_rollup")
 
 
 def peak_rss_kib(pids):

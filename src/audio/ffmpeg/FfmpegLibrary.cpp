@@ -1,7 +1,8 @@
 #include "audio/ffmpeg/FfmpegLibrary.h"
 
+#include "audio/SharedLibrary.h"
+
 #include <atomic>
-#include <dlfcn.h>
 #include <future>
 #include <mutex>
 
@@ -17,39 +18,21 @@ const char* const k_swresample = "libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_
 
 FfmpegApi api;
 std::atomic<bool> apiLoaded{false};
-std::string error; // written by the loading thread before the future is ready
 
 struct Libraries {
-    void* avutil = nullptr;
-    void* avcodec = nullptr;
-    void* avformat = nullptr;
-    void* swresample = nullptr;
+    void* avutil = SharedLibrary::open(k_avutil);
+    void* avcodec = SharedLibrary::open(k_avcodec);
+    void* avformat = SharedLibrary::open(k_avformat);
+    void* swresample = SharedLibrary::open(k_swresample);
 };
 
-bool open(const char* soname, void*& handle) {
-    // Never closed: decoders may run until the process ends.
-    handle = dlopen(soname, RTLD_LAZY | RTLD_LOCAL);
-    if (!handle)
-        error = dlerror();
-    return handle != nullptr;
-}
-
-template <typename Function>
-bool resolve(void* library, const char* soname, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    if (!function)
-        error = std::string("no ") + name + " in " + soname;
-    return function != nullptr;
-}
-
 bool load() {
-    Libraries libs;
-    if (!open(k_avutil, libs.avutil) || !open(k_avcodec, libs.avcodec) ||
-        !open(k_avformat, libs.avformat) || !open(k_swresample, libs.swresample))
+    const Libraries libs;
+    if (!libs.avutil || !libs.avcodec || !libs.avformat || !libs.swresample)
         return false;
     FfmpegApi loaded;
 #define KALVENA_FFMPEG_RESOLVE(library, function)                                                  \
-    if (!resolve(libs.library, k_##library, #function, loaded.function))                           \
+    if (!SharedLibrary::resolve(libs.library, #function, loaded.function))                         \
         return false;
     KALVENA_FFMPEG_FUNCTIONS(KALVENA_FFMPEG_RESOLVE)
 #undef KALVENA_FFMPEG_RESOLVE
@@ -76,10 +59,6 @@ bool ready() {
 
 bool loaded() {
     return apiLoaded.load(std::memory_order_acquire);
-}
-
-std::string loadError() {
-    return ready() ? std::string() : error;
 }
 
 } // namespace FfmpegLibrary

@@ -5,7 +5,7 @@
 // bytes come, 300 ms later at best. The engine starts the loading on a thread of its own; the
 // first decoder waits for it.
 //
-// Every FFmpeg function the library calls is in the list below and reached through api().
+// Every FFmpeg function the library calls is in the list below and reached through ff().
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -13,8 +13,6 @@ extern "C" {
 #include <libavutil/avstring.h>
 #include <libswresample/swresample.h>
 }
-
-#include <string>
 
 namespace kalvena::audio {
 
@@ -75,13 +73,11 @@ namespace FfmpegLibrary {
 void startLoading();
 
 // Waits for the loading (starting it if nobody did). False when a library or a function is
-// missing: loadError() then says which.
+// missing.
 bool ready();
 
 // True once the loading has succeeded; never waits.
 bool loaded();
-
-std::string loadError();
 
 } // namespace FfmpegLibrary
 

@@ -1,6 +1,6 @@
 #include "audio/output/SdlLibrary.h"
 
-#include <dlfcn.h>
+#include "audio/SharedLibrary.h"
 
 namespace kalvena::audio::SdlLibrary {
 
@@ -9,14 +9,10 @@ namespace {
 // SDL2's soname since 2.0.0.
 const char* const kSoname = "libSDL2-2.0.so.0";
 
-template <typename Function> bool resolve(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    return function != nullptr;
-}
-
 SdlApi load(bool& ok) {
     SdlApi sdl;
-    void* library = dlopen(kSoname, RTLD_LAZY | RTLD_LOCAL);
+    using SharedLibrary::resolve;
+    void* library = SharedLibrary::open(kSoname);
     ok = library && resolve(library, "SDL_InitSubSystem", sdl.SDL_InitSubSystem) &&
          resolve(library, "SDL_QuitSubSystem", sdl.SDL_QuitSubSystem) &&
          resolve(library, "SDL_OpenAudioDevice", sdl.SDL_OpenAudioDevice) &&
