@@ -1,7 +1,9 @@
 #include "playback/ConnectFailure.h"
 
 #include "audio/AudioError.h"
+#include "audio/AudioLimits.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace kalvena {
@@ -61,6 +63,23 @@ QString ConnectFailure::reason(int errorCode, const QString& statusLine) {
         return QStringLiteral("Przyczyna: połączenie zostało przerwane.");
     case AudioError::Memory:
         return QStringLiteral("Przyczyna: zabrakło pamięci.");
+    case AudioError::ListCut:
+        return QStringLiteral("Przyczyna: lista odtwarzania ma zbyt wiele adresów: wypróbowano "
+                              "pierwsze %1 i żadnego nie dało się odtworzyć.")
+            .arg(audio::kMaxListEntriesTried);
+    case AudioError::ListTooLarge:
+        return QStringLiteral("Przyczyna: lista odtwarzania jest zbyt duża (ponad %1 MB albo "
+                              "ponad %2 pozycji).")
+            .arg(audio::kMaxPlaylistBytes / (1024 * 1024))
+            .arg(QLocale(QLocale::Polish).toString(audio::kMaxHlsSegments));
+    case AudioError::TooManyRequests:
+        return QStringLiteral("Przyczyna: stacja każe pytać swój serwer częściej, niż wymaga "
+                              "tego odtwarzanie (lista odtwarzania wskazuje samą siebie albo "
+                              "nie czeka między odświeżeniami).");
+    case AudioError::DataTooLarge:
+        return QStringLiteral("Przyczyna: strumień zawiera zbyt duży blok danych innych niż "
+                              "dźwięk (ponad %1 MB, np. załącznik).")
+            .arg(audio::kMaxBytesWithoutPacket / (1024 * 1024));
     case AudioError::Encoder:
     case AudioError::File:
         return QStringLiteral("Przyczyna: nie można zapisać nagrania.");

@@ -124,6 +124,7 @@ private slots:
         QTest::newRow("home page sent as audio/mpeg")
             << "/page.html?type=audio/mpeg" << AudioError::NotAudio;
         QTest::newRow("header block of 200 KB") << "/header-huge.mp3" << AudioError::Protocol;
+        QTest::newRow("header line of 1 MB") << "/header-line-huge.mp3" << AudioError::Protocol;
         QTest::newRow("refused") << "DEAD" << AudioError::Connect;
         QTest::newRow("not http") << "ftp://127.0.0.1/x.mp3" << AudioError::Address;
         QTest::newRow("not an address") << "::::" << AudioError::Address;

@@ -16,10 +16,11 @@ private slots:
     void everyConnectionErrorHasItsOwnCause() {
         QSet<QString> causes;
         const QList<AudioError> errors{
-            AudioError::Address,    AudioError::Connect,  AudioError::Timeout,
-            AudioError::HttpStatus, AudioError::Protocol, AudioError::Redirect,
-            AudioError::NotAudio,   AudioError::Codec,    AudioError::Playlist,
-            AudioError::Tls,        AudioError::Device};
+            AudioError::Address,      AudioError::Connect,         AudioError::Timeout,
+            AudioError::HttpStatus,   AudioError::Protocol,        AudioError::Redirect,
+            AudioError::NotAudio,     AudioError::Codec,           AudioError::Playlist,
+            AudioError::Tls,          AudioError::Device,          AudioError::ListCut,
+            AudioError::ListTooLarge, AudioError::TooManyRequests, AudioError::DataTooLarge};
         for (const AudioError error : errors) {
             const QString cause = ConnectFailure::reason(int(error));
             QVERIFY2(cause.startsWith(QStringLiteral("Przyczyna: ")), qPrintable(cause));

@@ -130,6 +130,7 @@ void Connection::decoderMain(std::string url, std::chrono::milliseconds timeout)
     {
         std::lock_guard lock(mutex_);
         decodeEnd_ = end;
+        refusal_ = decoder.refusal();
     }
     if (!url.empty())
         connected_ = false;
@@ -202,6 +203,11 @@ bool Connection::completed() const {
     if (!usesBuffer_)
         return format_.finite;
     return downloadDone_ && downloadResult_ == AudioError::Ok && contentLength_ >= 0;
+}
+
+AudioError Connection::refusal() const {
+    std::lock_guard lock(mutex_);
+    return refusal_;
 }
 
 StreamFormat Connection::format() const {

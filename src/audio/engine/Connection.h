@@ -88,6 +88,9 @@ public:
     bool completed() const;
     // Whether any sound came out of it: a connection that ends without is not a station.
     bool producedSound() const { return framesDecoded_ > 0; }
+    // Once ended: the bound of what a station may make the decoder read that ended it (see
+    // StreamDecoder::refusal); Ok when none.
+    AudioError refusal() const;
     StreamFormat format() const;
     const DownloadBuffer& buffer() const { return buffer_; }
     // The audio bytes that came lately, as they came: up to three minutes at the stream's bit
@@ -133,6 +136,7 @@ private:
     std::optional<AudioError> ready_;
     StreamFormat format_;
     StreamDecoder::End decodeEnd_ = StreamDecoder::End::Failed;
+    AudioError refusal_ = AudioError::Ok;
     bool downloadDone_ = false;
     AudioError downloadResult_ = AudioError::Unknown;
     long long contentLength_ = -1;

@@ -60,6 +60,14 @@ const char* errorName(AudioError error) {
         return "encoder";
     case AudioError::File:
         return "file";
+    case AudioError::ListCut:
+        return "list-cut";
+    case AudioError::ListTooLarge:
+        return "list-too-large";
+    case AudioError::TooManyRequests:
+        return "too-many-requests";
+    case AudioError::DataTooLarge:
+        return "data-too-large";
     }
     return "?";
 }

@@ -129,7 +129,12 @@ void Stream::superviseMain(std::string url) {
         AudioError why = dry ? AudioError::Timeout : AudioError::Protocol; // it broke off
         if (!lost->producedSound() && lost->completed())
             why = AudioError::NotAudio; // all of it arrived, and none of it was sound
-        const bool retry = !completed && why != AudioError::NotAudio && config_.retryTimeMs > 0;
+        // A station that went beyond what is read of it would only do so again.
+        const AudioError refusal = lost->refusal();
+        if (refusal != AudioError::Ok)
+            why = refusal;
+        const bool retry = !completed && why != AudioError::NotAudio && refusal == AudioError::Ok &&
+                           config_.retryTimeMs > 0;
         if (!retry || !reconnect(url, why, attempt,
                                  lossBegan + std::chrono::milliseconds(config_.retryTimeMs))) {
             endReason_ = completed ? AudioError::Ok : why;

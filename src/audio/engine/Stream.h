@@ -68,6 +68,8 @@ public:
     std::shared_ptr<Connection> newConnection();
     // Gives an attempt up: aborted now, its threads joined later, never on this thread.
     void dropConnection(const std::shared_ptr<Connection>& connection);
+    // Joins the threads of the connections given up so far; not on a connection's thread.
+    void joinDropped();
     // The connection the stream plays from from now on.
     void adopt(const std::shared_ptr<Connection>& connection);
     // Once opened: reconnects to url whenever the connection ends, until close().
@@ -149,7 +151,6 @@ private:
     bool reconnect(const std::string& url, AudioError& why, int& attempt,
                    std::chrono::steady_clock::time_point giveUpAt);
     void reportStatus(const std::string& text);
-    void joinDropped();
     std::shared_ptr<Connection> current() const;
     bool prebuffered() const;
     // On a decoder thread, where a song's tags change: the recordings are cut there, and the

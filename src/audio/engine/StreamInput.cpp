@@ -54,7 +54,7 @@ bool StreamInput::onBody(const char* data, std::size_t size) {
     case State::Playlist:
         pending_ += audio_;
         if (pending_.size() > kMaxPlaylistBytes) {
-            fail(AudioError::Playlist);
+            fail(AudioError::ListTooLarge);
             return false;
         }
         return true;

@@ -7,6 +7,7 @@
 // finished()); the events go out on it too. It owns no lock; the buffer it writes has its own.
 
 #include "audio/AudioError.h"
+#include "audio/AudioLimits.h"
 #include "audio/buffer/DownloadBuffer.h"
 #include "audio/icy/IcyDeinterleaver.h"
 #include "audio/net/HttpResponseHeaders.h"
@@ -41,8 +42,6 @@ public:
 
 class StreamInput final : public TransferListener {
 public:
-    static constexpr std::size_t kMaxPlaylistBytes = 1024 * 1024;
-
     StreamInput(DownloadBuffer& buffer, bool followPlaylists, StreamInputEvents& events);
 
     void setTransfer(HttpTransfer* transfer) { transfer_ = transfer; }

@@ -1,5 +1,6 @@
 #include "audio/engine/StreamOpener.h"
 
+#include "audio/AudioLimits.h"
 #include "audio/playlist/HlsVariants.h"
 #include "audio/playlist/PlaylistParser.h"
 #include "audio/playlist/PlaylistText.h"
@@ -14,6 +15,7 @@ constexpr auto kMinTotalTime = std::chrono::seconds(60);
 constexpr int kTimeoutsInTotalTime = 3;
 
 // The reasons the entries of one list failed for: the one they share names the cause.
+// A list cut at kMaxListEntriesTried says so, whatever its first entries failed for.
 class ListFailure {
 public:
     void add(AudioError error) {
@@ -22,12 +24,18 @@ public:
         else if (error != first_)
             mixed_ = true;
     }
-    AudioError cause() const { return count_ == 0 || mixed_ ? AudioError::Playlist : first_; }
+    void cut() { cut_ = true; }
+    AudioError cause() const {
+        if (cut_)
+            return AudioError::ListCut;
+        return count_ == 0 || mixed_ ? AudioError::Playlist : first_;
+    }
 
 private:
     int count_ = 0;
     AudioError first_ = AudioError::Playlist;
     bool mixed_ = false;
+    bool cut_ = false;
 };
 
 bool ends(AudioError error) {
@@ -61,7 +69,9 @@ bool StreamOpener::isOpenList(const std::string& url) const {
 
 AudioError StreamOpener::giveUp(const std::shared_ptr<Connection>& connection,
                                 const Classification& why) {
-    if (why.error == AudioError::HttpStatus && why.httpCode >= 400 && why.httpCode < 500)
+    if ((why.error == AudioError::HttpStatus && why.httpCode >= 400 && why.httpCode < 500) ||
+        why.error == AudioError::ListTooLarge || why.error == AudioError::TooManyRequests ||
+        why.error == AudioError::DataTooLarge)
         refused_ = true;
     else
         retryable_ = true;
@@ -129,16 +139,24 @@ AudioError StreamOpener::openPlaylist(const Classification& list, int depth) {
         return AudioError::Playlist;
     }
     ListFailure failure;
-    for (const auto& entry : PlaylistParser::entries(list.playlist, list.text, list.finalUrl)) {
+    const auto entries = PlaylistParser::entries(list.playlist, list.text, list.finalUrl);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
         if (outOfTime()) {
             retryable_ = true;
             failure.add(AudioError::Timeout); // the entries left were not tried
             break;
         }
-        const AudioError error = openAt(entry, depth + 1);
+        if (i == kMaxListEntriesTried) {
+            failure.cut();
+            break;
+        }
+        const AudioError error = openAt(entries[i], depth + 1);
         if (ends(error))
             return error;
         failure.add(error);
+        // Each attempt's threads end before the next begins: a list of entries that fail at
+        // once would otherwise leave a pair of them behind per entry.
+        stream_.joinDropped();
     }
     return failure.cause();
 }
@@ -148,16 +166,21 @@ AudioError StreamOpener::openHls(const Classification& list) {
     if (playlists.empty())
         playlists.push_back(list.finalUrl); // a media playlist
     ListFailure failure;
-    for (const auto& url : playlists) {
+    for (std::size_t i = 0; i < playlists.size(); ++i) {
         if (outOfTime()) {
             retryable_ = true;
             failure.add(AudioError::Timeout);
             break;
         }
-        const AudioError error = openWithFfmpeg(url);
+        if (i == kMaxListEntriesTried) {
+            failure.cut();
+            break;
+        }
+        const AudioError error = openWithFfmpeg(playlists[i]);
         if (ends(error))
             return error;
         failure.add(error);
+        stream_.joinDropped();
     }
     return failure.cause();
 }

@@ -3,12 +3,14 @@
 // the answer is a playlist, tries every entry in order until one plays (nested lists up to
 // three levels; an entry naming a list that is being read is a loop and is not followed). An
 // HLS master is not handed to FFmpeg whole: its best variant's media playlist is, then the
-// next. Each address gets the configured time-out, and the whole open at most totalTime.
+// next. Each address gets the configured time-out, and the whole open at most totalTime; of a
+// list (or a master's variants) the first kMaxListEntriesTried entries are tried, one at a
+// time: an attempt's threads are joined before the next starts.
 // On success the stream has adopted the connection that plays.
 //
 // The error of a failed open names the cause: that of the address, or for a list, the one
 // reason all its entries failed for; a list without entries, nested too deeply, or whose
-// entries failed for different reasons gives Playlist.
+// entries failed for different reasons gives Playlist, and one cut at the bound ListCut.
 //
 // Threads: runs on the caller and blocks it (createUrl's caller, or the stream's supervisor).
 // Closing the stream aborts every wait.
@@ -37,7 +39,8 @@ public:
     explicit StreamOpener(Stream& stream);
 
     AudioError open(const std::string& url);
-    // Every address tried was refused with a 4xx answer: trying again will not help.
+    // Every address tried was refused with a 4xx answer or went beyond what the library reads
+    // of a station: trying again will not help.
     bool refusedForGood() const { return refused_ && !retryable_; }
 
 private:

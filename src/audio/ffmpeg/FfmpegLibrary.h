@@ -34,6 +34,7 @@ namespace kalvena::audio {
     X(avutil, av_malloc)                                                                           \
     X(avutil, av_match_list)                                                                       \
     X(avutil, av_rescale_q)                                                                        \
+    X(avutil, av_strdup)                                                                           \
     X(avcodec, av_packet_alloc)                                                                    \
     X(avcodec, av_packet_free)                                                                     \
     X(avcodec, av_packet_unref)                                                                    \
@@ -52,9 +53,12 @@ namespace kalvena::audio {
     X(avformat, avformat_alloc_context)                                                            \
     X(avformat, avformat_close_input)                                                              \
     X(avformat, avformat_find_stream_info)                                                         \
+    X(avformat, avformat_free_context)                                                             \
     X(avformat, avformat_open_input)                                                               \
     X(avformat, avio_alloc_context)                                                                \
+    X(avformat, avio_close)                                                                        \
     X(avformat, avio_context_free)                                                                 \
+    X(avformat, avio_read_partial)                                                                 \
     X(swresample, swr_alloc_set_opts2)                                                             \
     X(swresample, swr_convert)                                                                     \
     X(swresample, swr_free)                                                                        \

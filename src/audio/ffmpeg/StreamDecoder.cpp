@@ -1,6 +1,8 @@
 #include "audio/ffmpeg/StreamDecoder.h"
 
+#include "audio/AudioLimits.h"
 #include "audio/ffmpeg/DemuxerPolicy.h"
+#include "audio/ffmpeg/HlsFetchGuard.h"
 #include "audio/tags/Id3Song.h"
 
 extern "C" {
@@ -107,8 +109,9 @@ StreamDecoder::StreamDecoder(int outputRate, Output output, const std::atomic<bo
 
 StreamDecoder::~StreamDecoder() {
     codec_.reset();
-    format_ctx_.reset(); // before io_: the format context still points at it
+    format_ctx_.reset(); // before io_ and hls_: the format context still points at them
     io_.reset();
+    hls_.reset();
     if (FfmpegLibrary::loaded())
         ff().av_channel_layout_uninit(&swrLayout_);
 }
@@ -125,17 +128,36 @@ int StreamDecoder::readPacket(void* self, std::uint8_t* buffer, int size) {
             std::string().swap(d->probed_);
         return static_cast<int>(n);
     }
+    if (d->refusal_ != AudioError::Ok)
+        return AVERROR_EXIT;
     const std::size_t n =
         d->reader_(reinterpret_cast<char*>(buffer), static_cast<std::size_t>(size));
     if (n == 0)
         return d->stop_ ? AVERROR_EXIT : AVERROR_EOF;
+    d->readSincePacket_ += n;
+    if (d->readSincePacket_ > kMaxBytesWithoutPacket) {
+        d->refusal_ = AudioError::DataTooLarge;
+        return AVERROR_EXIT;
+    }
     return static_cast<int>(n);
+}
+
+AudioError StreamDecoder::refusal() const {
+    return hls_ && hls_->refused() ? hls_->refusal() : refusal_;
+}
+
+AudioError StreamDecoder::failure(AudioError otherwise) const {
+    if (stop_)
+        return AudioError::Aborted;
+    const AudioError refused = refusal();
+    return refused != AudioError::Ok ? refused : otherwise;
 }
 
 int StreamDecoder::interrupt(void* self) {
     auto* d = static_cast<StreamDecoder*>(self);
     const std::int64_t deadline = d->deadline_;
-    return d->stop_ || (deadline != 0 && nowNs() > deadline) ? 1 : 0;
+    return d->stop_ || (deadline != 0 && nowNs() > deadline) || d->refusal() != AudioError::Ok ? 1
+                                                                                               : 0;
 }
 
 AudioError StreamDecoder::probe(const AVInputFormat*& input) {
@@ -205,7 +227,7 @@ AudioError StreamDecoder::open(Reader reader) {
     const int result = ff().avformat_open_input(&ctx, "", input, &options);
     ff().av_dict_free(&options);
     if (result < 0)
-        return stop_ ? AudioError::Aborted : AudioError::NotAudio;
+        return failure(AudioError::NotAudio);
     format_ctx_.reset(ctx);
     return openAudio();
 }
@@ -218,20 +240,30 @@ AudioError StreamDecoder::openUrl(const std::string& url, std::chrono::milliseco
         return AudioError::Memory;
     ctx->interrupt_callback = {&StreamDecoder::interrupt, this};
     deadline_ = nowNs() + std::chrono::duration_cast<std::chrono::nanoseconds>(timeout).count();
-    AVDictionary* options = nullptr;
-    ff().av_dict_set(&options, "user_agent", "KalvenaAudio/2.4 (Linux)", 0);
-    ff().av_dict_set(&options, "rw_timeout",
+    AVDictionary* protocol = nullptr;
+    ff().av_dict_set(&protocol, "user_agent", "KalvenaAudio/2.4 (Linux)", 0);
+    ff().av_dict_set(&protocol, "rw_timeout",
                      std::to_string(std::chrono::microseconds(timeout).count()).c_str(), 0);
-    DemuxerPolicy::restrict(&options, DemuxerPolicy::hlsFormats(), DemuxerPolicy::hlsProtocols());
-    // Only ever called for an HLS playlist: the bytes may not choose another demuxer.
-    const int result =
-        ff().avformat_open_input(&ctx, url.c_str(), ff().av_find_input_format("hls"), &options);
-    ff().av_dict_free(&options);
+    hls_ = std::make_unique<HlsFetchGuard>();
+    int result = hls_->open(ctx, url.c_str(), DemuxerPolicy::hlsProtocols(), &protocol);
+    ff().av_dict_free(&protocol);
+    if (result >= 0) {
+        AVDictionary* options = nullptr;
+        DemuxerPolicy::restrict(&options, DemuxerPolicy::hlsFormats(),
+                                DemuxerPolicy::hlsProtocols());
+        // The guard wraps each request's connection, which FFmpeg could then not reuse.
+        ff().av_dict_set(&options, "http_persistent", "0", 0);
+        // Only ever called for an HLS playlist: the bytes may not choose another demuxer.
+        result =
+            ff().avformat_open_input(&ctx, url.c_str(), ff().av_find_input_format("hls"), &options);
+        ff().av_dict_free(&options);
+        ctx = result < 0 ? nullptr : ctx;
+    }
     if (result < 0) {
         deadline_ = 0;
-        if (stop_)
-            return AudioError::Aborted;
-        return nowNs() > 0 && result == AVERROR_EXIT ? AudioError::Timeout : toAudioError(result);
+        if (ctx) // the guard's open failed: the context was never handed to FFmpeg
+            ff().avformat_free_context(ctx);
+        return failure(result == AVERROR_EXIT ? AudioError::Timeout : toAudioError(result));
     }
     format_ctx_.reset(ctx);
     const AudioError error = openAudio();
@@ -242,8 +274,8 @@ AudioError StreamDecoder::openUrl(const std::string& url, std::chrono::milliseco
 AudioError StreamDecoder::openAudio() {
     AVFormatContext* ctx = format_ctx_.get();
     keepBestVariant(ctx);
-    if (ff().avformat_find_stream_info(ctx, nullptr) < 0)
-        return stop_ ? AudioError::Aborted : AudioError::NotAudio;
+    if (ff().avformat_find_stream_info(ctx, nullptr) < 0 || refusal() != AudioError::Ok)
+        return failure(AudioError::NotAudio);
     const int index = chooseAudioStream();
     if (index == AVERROR_DECODER_NOT_FOUND)
         return AudioError::Codec;
@@ -362,9 +394,12 @@ StreamDecoder::End StreamDecoder::run() {
         if (result == AVERROR(EAGAIN))
             continue;
         if (result < 0) {
-            end = result == AVERROR_EOF ? End::Data : End::Failed;
+            end = result == AVERROR_EOF && refusal() == AudioError::Ok ? End::Data : End::Failed;
             break;
         }
+        readSincePacket_ = 0;
+        if (hls_)
+            hls_->packetDelivered();
         AVFormatContext* ctx = format_ctx_.get();
         const int index = packet->stream_index;
         AVStream* stream = ctx->streams[index];

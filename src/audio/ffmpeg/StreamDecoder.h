@@ -5,6 +5,10 @@
 // master's variants the one of the highest bandwidth, else FFmpeg's best track. A stream that
 // appears later (a chained stream's new link) is followed, and so is a new codec on the track.
 //
+// What a station may make FFmpeg read is bounded: bytes without a packet of sound (an endless
+// header, attachment or packet), and for HLS what it fetches (HlsFetchGuard). A bound reached
+// ends the open or the decoding, and refusal() says which.
+//
 // Threads: open() and run() on the stream's decoder thread, one after the other. The reader
 // blocks in the network buffer; the stop flag (set by any thread, with the buffer aborted)
 // makes FFmpeg's interrupt callback end any call at once. Listener calls come from the decoder
@@ -18,10 +22,13 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace kalvena::audio {
+
+class HlsFetchGuard;
 
 struct StreamFormat {
     std::string container; // FFmpeg's demuxer name: "mp3", "ogg", "aac", "asf", "flac", "hls"
@@ -71,10 +78,16 @@ public:
     End run();
 
     const StreamFormat& format() const { return format_; }
+    // Why the stream was refused while open() or run() read it: a bound of what a station may
+    // make FFmpeg read or fetch (DataTooLarge, ListTooLarge, TooManyRequests, Playlist). Ok
+    // when none was reached.
+    AudioError refusal() const;
 
 private:
     static int readPacket(void* self, std::uint8_t* buffer, int size);
     static int interrupt(void* self);
+    // Aborted when stopped, else the refusal, else `otherwise`.
+    AudioError failure(AudioError otherwise) const;
     // Reads the stream's first bytes until FFmpeg names its format.
     AudioError probe(const AVInputFormat*& input);
     AudioError openAudio();
@@ -103,7 +116,10 @@ private:
     std::string probed_; // what the probe read, handed to the demuxer first
     std::size_t probedRead_ = 0;
     std::atomic<std::int64_t> deadline_{0}; // steady-clock ns; 0 = none
+    std::size_t readSincePacket_ = 0;       // from our buffer, since the demuxer's last packet
+    AudioError refusal_ = AudioError::Ok;
     IoContextPtr io_;
+    std::unique_ptr<HlsFetchGuard> hls_; // what FFmpeg fetches itself, bounded
     FormatContextPtr format_ctx_;
     CodecContextPtr codec_;
     SwrContextPtr swr_;

@@ -107,7 +107,9 @@ AudioError HttpTransfer::run() {
         if (msg->msg == CURLMSG_DONE) {
             if (listenerRefused_ || aborted_)
                 return AudioError::Aborted;
-            if (headerTooLarge_)
+            // curl refuses a header line over 100 KB as out of memory, in no other words:
+            // before the body, that is the server's fault, not the machine's.
+            if (headerTooLarge_ || (msg->data.result == CURLE_OUT_OF_MEMORY && !bodyBegun_))
                 return AudioError::Protocol;
             if (msg->data.result == CURLE_WEIRD_SERVER_REPLY && statusSeen_ && !bodyBegun_)
                 return runLenient();
