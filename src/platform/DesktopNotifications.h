@@ -3,12 +3,19 @@
 // the session bus). Each one replaces the one shown before, so a run of songs leaves one
 // bubble, not a stack. Without a service nothing is shown and nothing fails.
 //
+// The texts are plain. A service that reads markup in the body (it names "body-markup" among
+// its capabilities) gets the body escaped, as the notification specification asks: a title
+// with "<a href=...>" or "<img ...>" in it shows as written instead of as a link or a picture.
+// The service is asked once, before the first bubble, which waits for the answer.
+//
 // Main thread only; calls are asynchronous, the service's number for the bubble arrives
 // with its answer.
 
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
+#include <optional>
+#include <utility>
 
 namespace kalvena {
 
@@ -27,8 +34,15 @@ signals:
     void answered(uint id);
 
 private:
+    enum class BodyMarkup { Unknown, Asked, No, Yes };
+
+    void askCapabilities();
+    void send(const QString& summary, const QString& body);
+
     QDBusConnection bus_;
     uint lastId_ = 0;
+    BodyMarkup markup_ = BodyMarkup::Unknown;
+    std::optional<std::pair<QString, QString>> waiting_; // the newest bubble before the answer
 };
 
 } // namespace kalvena

@@ -35,6 +35,7 @@ class NotificationService : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
     QList<Bubble> bubbles;
+    QStringList capabilities{QStringLiteral("body")};
 
 public slots:
     uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary,
@@ -47,7 +48,7 @@ public slots:
         bubbles.append({app, replaces, summary, body});
         return replaces != 0 ? replaces : ++lastId_;
     }
-    QStringList GetCapabilities() { return {QStringLiteral("body")}; }
+    QStringList GetCapabilities() { return capabilities; }
 
 private:
     uint lastId_ = 40;
@@ -75,6 +76,13 @@ private slots:
 
     void init() {
         service_.bubbles.clear();
+        service_.capabilities = QStringList{QStringLiteral("body")};
+        // A name as a hostile list may hold it: a line feed, a carriage return and a
+        // right-to-left override, written as character references.
+        const QString name = QString::fromLatin1(QTest::currentTestFunction()) ==
+                                     QStringLiteral("outsideTextsShownAsWritten")
+                                 ? QStringLiteral("Tr&#xF3;jka&#10;&#13;nocą &#x202E;gnp.exe")
+                                 : QStringLiteral("Trójka");
         test::LocalHttpServer::Answer silent;
         silent.fault = test::LocalHttpServer::Fault::NeverAnswer;
         server_ = std::make_unique<test::LocalHttpServer>();
@@ -82,9 +90,9 @@ private slots:
         f_ = std::make_unique<test::MainWindowFixture>();
         f_->rememberList(QStringLiteral("radio.isr"),
                          QStringLiteral("<list><group description=\"Rock\"><station def_url=\"%1\" "
-                                        "name=\"Trójka\" program=\"\"><url>%1</url></station>"
+                                        "name=\"%2\" program=\"\"><url>%1</url></station>"
                                         "</group></list>")
-                             .arg(server_->url("/stream"))
+                             .arg(server_->url("/stream"), name)
                              .toUtf8());
         f_->create();
         QVERIFY(f_->showAndSettle());
@@ -156,7 +164,35 @@ private slots:
         QCOMPARE(service_.bubbles[0].body, QStringLiteral("Perfect - Autobiografia"));
     }
 
+    // The station's name from the list goes on one line and in its order; a title is plain
+    // text: a service that reads markup in the body gets it escaped, one that does not gets
+    // it as it is.
+    void outsideTextsShownAsWritten_data() {
+        QTest::addColumn<QStringList>("capabilities");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("service without markup")
+            << QStringList{QStringLiteral("body")} << kMarkedUpTitle;
+        QTest::newRow("service reading markup")
+            << QStringList{QStringLiteral("body"), QStringLiteral("body-markup")}
+            << QStringLiteral("&lt;a href='file:///etc/passwd'&gt;Kult&lt;/a&gt; &amp; "
+                              "&lt;img src='file:///dev/zero'&gt;");
+    }
+    void outsideTextsShownAsWritten() {
+        QFETCH(QStringList, capabilities);
+        QFETCH(QString, body);
+        service_.capabilities = capabilities;
+        play();
+        f_->form->hide();
+        song(kMarkedUpTitle);
+        QTRY_COMPARE(service_.bubbles.size(), 1);
+        QCOMPARE(service_.bubbles[0].summary, QStringLiteral("Trójka nocą gnp.exe"));
+        QCOMPARE(service_.bubbles[0].body, body);
+    }
+
 private:
+    inline static const QString kMarkedUpTitle =
+        QStringLiteral("<a href='file:///etc/passwd'>Kult</a> & <img src='file:///dev/zero'>");
+
     void play() {
         Tf_MainForm& form = *f_->form;
         QSignalSpy reports(&form.Reports(), &PlayerReportChannel::received);
