@@ -8,6 +8,7 @@
 #include "platform/NetworkState.h"
 #include "presentation/ClickableLabel.h"
 #include "presentation/ImageLists.h"
+#include "presentation/PlainText.h"
 #include "settings/U_WspolneFunkcje.h"
 
 #include <QCloseEvent>
@@ -229,7 +230,7 @@ TF_About::~TF_About() = default;
 
 void TF_About::FormCreate() {
     a_l_9->setText(services_.Update().HomePage());
-    l_SzukamPracy->setToolTip(services_.Update().CvFile());
+    l_SzukamPracy->setToolTip(PlainText::toolTip(services_.Update().CvFile()));
 }
 
 void TF_About::ShowAbout() {
@@ -261,7 +262,7 @@ void TF_About::FormShow() {
     l_Version->setText(QStringLiteral("v ") + OwnVersion_);
     a_l_1->setText(kMakerLine + QString::number(deps_.today().year()));
     LayOut();
-    sb_DownUpdate->setToolTip(services_.Update().UpdateWhatsNew());
+    sb_DownUpdate->setToolTip(PlainText::toolTip(services_.Update().UpdateWhatsNew()));
     sb_Pomoc->setVisible(!deps_.helpFile().isEmpty());
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
@@ -288,14 +289,14 @@ void TF_About::ShowJobLabels() {
 // here; a showing that found the computer connected also takes the rest.
 void TF_About::TakeUpdateFile() {
     a_l_9->setText(services_.Update().HomePage());
-    l_SzukamPracy->setToolTip(services_.Update().CvFile());
+    l_SzukamPracy->setToolTip(PlainText::toolTip(services_.Update().CvFile()));
     if (!isVisible())
         return;
     if (connectedAtShow_)
         ShowUpdateButton();
     ShowJobLabels();
     LayOut();
-    sb_DownUpdate->setToolTip(services_.Update().UpdateWhatsNew());
+    sb_DownUpdate->setToolTip(PlainText::toolTip(services_.Update().UpdateWhatsNew()));
 }
 
 void TF_About::LayOut() {

@@ -50,9 +50,10 @@ bool PlaybackController::play(const TStacja& station) {
     // A connection still under way gives way to the station chosen now.
     acceptedConnection_ = player_->start(TDaneDoOdtwarzania(&settings_, &station));
     remember(station);
-    chosenName_ = station.Name();
+    // The list's name is outside text too: shown and published on one line, in its order.
+    chosenName_ = StreamText::clean(station.Name());
     chosen_ = station;
-    stationName_ = station.Name();
+    stationName_ = chosenName_;
     title_.clear();
     emit nowPlayingChanged(stationName_, title_);
     setState(State::Connecting);

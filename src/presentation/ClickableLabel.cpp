@@ -5,6 +5,8 @@
 namespace kalvena {
 
 ClickableLabel::ClickableLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    // A link's text may come from outside (the update file's home page): never markup.
+    setTextFormat(Qt::PlainText);
     setCursor(Qt::PointingHandCursor);
 }
 

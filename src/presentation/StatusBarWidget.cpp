@@ -1,5 +1,7 @@
 #include "presentation/StatusBarWidget.h"
 
+#include "presentation/PlainText.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -59,7 +61,7 @@ void StatusBarWidget::paintEvent(QPaintEvent*) {
         }
         painter.restore();
     }
-    const QString hint = cut.join(u'\n');
+    const QString hint = PlainText::toolTip(cut.join(u'\n'));
     if (toolTip() != hint)
         setToolTip(hint);
 }

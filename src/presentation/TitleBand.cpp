@@ -1,5 +1,7 @@
 #include "presentation/TitleBand.h"
 
+#include "playback/StreamText.h"
+
 #include <QFontMetrics>
 #include <QLabel>
 #include <QTimer>
@@ -31,8 +33,10 @@ QString TitleBand::Text() const {
     return l1_->text();
 }
 
-void TitleBand::ShowStatusText(const QString& text) {
-    // QLabel shows '&' as itself in plain text, so the title needs no escaping.
+void TitleBand::ShowStatusText(const QString& shown) {
+    // One line whatever a name from the list or the station holds; QLabel shows '&' as itself
+    // in plain text, so the title needs no escaping.
+    const QString text = StreamText::clean(shown);
     if (QString::compare(text, l1_->text(), Qt::CaseInsensitive) == 0)
         return;
     for (QLabel* l : {l3_, l1_, l2_}) {

@@ -1,12 +1,13 @@
 #include "presentation/TrayHint.h"
 
+#include "playback/StreamText.h"
 #include "presentation/TrayIcon.h"
 
 namespace kalvena::TrayHint {
 
 namespace {
 QString oneLine(const QString& text) {
-    QString line = text;
+    QString line = StreamText::clean(text);
     for (QChar& c : line) {
         if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
             c == QChar::ParagraphSeparator)

@@ -1,6 +1,7 @@
 #include "presentation/TrayIcon.h"
 
 #include "presentation/ImageLists.h"
+#include "presentation/PlainText.h"
 
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -52,7 +53,7 @@ void TrayIcon::setIcon(const QIcon& icon) {
 
 void TrayIcon::setHint(const QString& hint) {
     hint_ = hint;
-    icon_->setToolTip(hint);
+    icon_->setToolTip(PlainText::toolTip(hint));
 }
 
 void TrayIcon::setPopupMenu(QMenu* menu) {

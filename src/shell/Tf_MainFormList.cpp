@@ -7,6 +7,7 @@
 #include "platform/MessageBoxes.h"
 #include "playback/PlaybackController.h"
 #include "playback/StatusTexts.h"
+#include "playback/StreamText.h"
 #include "presentation/TitleBand.h"
 #include "settings/TOpcje.h"
 #include "shell/KalvenaApplication.h"
@@ -164,7 +165,7 @@ void Tf_MainForm::AddGroup(QList<StationPtr> stations, bool expanded, bool atTop
 
 void Tf_MainForm::AddGroupRow(TGroupItem* group, bool atTop) {
     QTreeWidgetItem* row = StationListRows::makeGroupRow(group);
-    row->setText(0, group->Name());
+    row->setText(0, StreamText::clean(group->Name()));
     StationListRows::setGroupImage(row, false);
     if (atTop)
         ui_.lv_Stacje->insertTopLevelItem(0, row);
@@ -278,7 +279,7 @@ void Tf_MainForm::lv_StacjeChanging(QTreeWidgetItem* row) {
             list_->selectStation(stacje_->FindByID(StationListRows::itemOf(row)->IdText.toInt()));
             break;
         case Kind::Group:
-            list_->selectGroup(row->text(0));
+            list_->selectGroup(StationListRows::groupOf(row)->Name());
             break;
         }
     }

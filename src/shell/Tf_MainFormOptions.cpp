@@ -4,6 +4,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/RegistryError.h"
 #include "playback/PlaybackController.h"
+#include "playback/StreamText.h"
 #include "presentation/ClickableLabel.h"
 #include "presentation/TrayIcon.h"
 #include "settings/TOpcje.h"
@@ -182,7 +183,7 @@ void Tf_MainForm::PopupTryMenuPopup() {
     QMenu* recent = ui_.pm_Ostatnie;
     recent->clear();
     for (const StationPtr& station : stacje_->RecentStations()) {
-        QString caption = station->Name();
+        QString caption = StreamText::clean(station->Name());
         caption.replace(u'&', QStringLiteral("&&")); // a name's "&" is no accelerator
         connect(recent->addAction(caption), &QAction::triggered, this,
                 [this, station] { PlayRecentStation(station); });

@@ -169,6 +169,9 @@ void buildTop(Tf_MainFormUi& ui, QWidget* form, QVBoxLayout* outer) {
     ui.l_NazwaPiosenki = named(new QLabel(ui.gb_Gora), "l_NazwaPiosenki");
     for (QLabel* l : {ui.l_Recording, ui.l_NazwaStacji, ui.l_NazwaPiosenki})
         l->hide();
+    // They show what the station sends.
+    for (QLabel* l : {ui.labBitrate, ui.l_NazwaStacji, ui.l_NazwaPiosenki})
+        l->setTextFormat(Qt::PlainText);
     labels->addWidget(ui.l_StatysLaczenia);
     labels->addWidget(ui.labBitrate, 1);
     labels->addWidget(ui.l_Recording);

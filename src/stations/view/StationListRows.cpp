@@ -1,5 +1,6 @@
 #include "stations/view/StationListRows.h"
 
+#include "playback/StreamText.h"
 #include "presentation/ImageLists.h"
 
 namespace kalvena::StationListRows {
@@ -28,7 +29,7 @@ QTreeWidgetItem* makeStationRow(const TItem& item) {
 }
 
 void setStation(QTreeWidgetItem* row, const TItem& item) {
-    row->setText(0, item.Name);
+    row->setText(0, StreamText::clean(item.Name)); // as the list file has it: outside text
     row->setData(0, kIdRole, item.IdText);
     row->setIcon(0, QIcon());
 }
@@ -58,7 +59,7 @@ TGroupItem* groupOf(const QTreeWidgetItem* row) {
 std::optional<TItem> itemOf(const QTreeWidgetItem* row) {
     if (kindOf(row) != Kind::Station)
         return std::nullopt;
-    return TItem{row->text(0), row->data(0, kIdRole).toString()};
+    return TItem{row->text(0), row->data(0, kIdRole).toString()}; // the name as shown
 }
 
 } // namespace kalvena::StationListRows
