@@ -5,7 +5,6 @@
 #include "online/DirectoryServers.h"
 #include "online/WebAddresses.h"
 
-#include <QNetworkAccessManager>
 #include <QRandomGenerator>
 #include <algorithm>
 
@@ -20,8 +19,7 @@ void randomOrder(QList<QUrl>& servers) {
 } // namespace
 
 StationDirectory::StationDirectory(QObject* parent, const QUrl& base)
-    : QObject(parent), base_(base), network_(new QNetworkAccessManager(this)),
-      request_(new BoundedRequest(*network_, this)), shuffle_(&randomOrder) {
+    : QObject(parent), base_(base), request_(new BoundedRequest(this)), shuffle_(&randomOrder) {
     if (base_.isEmpty())
         base_ = QUrl(WebAddressOf(WebAddress::StationDirectory));
 }
@@ -150,6 +148,9 @@ QString StationDirectory::messageFor(const BoundedRequest::Result& result) const
         return QStringLiteral("Katalog stacji radiowych odpowiedział błędem (kod %1). Spróbuj "
                               "ponownie później.")
             .arg(result.status);
+    case BoundedRequest::Outcome::Broken:
+        return QStringLiteral("Odpowiedź katalogu stacji radiowych jest uszkodzona i została "
+                              "odrzucona.");
     case BoundedRequest::Outcome::Network:
     case BoundedRequest::Outcome::Ok:
         break;
@@ -166,7 +167,7 @@ void StationDirectory::reportClick(const QString& stationUuid) {
         serversKnown_ ? servers_.value(current_) : DirectoryServers::normalized(base_);
     if (server.isEmpty())
         return;
-    auto* click = new BoundedRequest(*network_, this);
+    auto* click = new BoundedRequest(this);
     clicks_.append(click);
     connect(click, &BoundedRequest::finished, this, [this, click] {
         clicks_.removeOne(click);

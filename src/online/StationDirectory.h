@@ -5,9 +5,8 @@
 // WebAddress::StationDirectory), one is picked at random and the next one is tried when it
 // fails; every play of a directory station is reported to its click counter once.
 //
-// Main thread only. Requests run in the background on the main thread's event loop
-// (QNetworkAccessManager) and never block it; each has a deadline for its whole answer and
-// a limit on its size. One search at a time: a new search, or cancel(), drops the one under
+// Main thread only. Requests run in the background (platform/HttpFetch) and never block it;
+// each has a deadline for its whole answer and a limit on its size and its header. One search at a time: a new search, or cancel(), drops the one under
 // way, which then reports nothing. Each search ends in exactly one stationsFound() or
 // searchFailed().
 
@@ -20,8 +19,6 @@
 #include <QSet>
 #include <QUrl>
 #include <functional>
-
-class QNetworkAccessManager;
 
 namespace kalvena {
 
@@ -74,7 +71,6 @@ private:
     QString messageFor(const BoundedRequest::Result& result) const;
 
     QUrl base_;
-    QNetworkAccessManager* network_;
     BoundedRequest* request_;
     QList<BoundedRequest*> clicks_;
     std::function<void(QList<QUrl>&)> shuffle_;

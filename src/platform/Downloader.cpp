@@ -1,105 +1,63 @@
 #include "platform/Downloader.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSaveFile>
 #include <QTimer>
 
 namespace kalvena {
 
-Downloader::Downloader(QObject* parent)
-    : QObject(parent), network_(new QNetworkAccessManager(this)), deadline_(new QTimer(this)) {
-    deadline_->setSingleShot(true);
-    connect(deadline_, &QTimer::timeout, this, [this] { fail(QStringLiteral("timed out")); });
+Downloader::Downloader(QObject* parent) : QObject(parent), fetch_(new HttpFetch(this)) {
+    connect(fetch_, &HttpFetch::finished, this, &Downloader::onFetched);
 }
 
 Downloader::~Downloader() {
-    if (reply_) {
-        reply_->disconnect(this);
-        reply_->abort();
-        reply_->deleteLater();
-    }
-    delete file_;
+    abort();
 }
 
 void Downloader::start(const QUrl& address, const QString& targetPath, int timeoutMs) {
     abort();
-    file_ = new QSaveFile(targetPath);
-    // Unbuffered, so that a full disk shows in the count write() returns.
+    file_ = std::make_unique<QSaveFile>(targetPath);
+    // Opened now, so that a folder that cannot take the file says so at once. Unbuffered, so
+    // that a full disk shows in the count write() returns.
     if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const QString why = file_->errorString();
-        delete file_;
-        file_ = nullptr;
+        file_.reset();
         QTimer::singleShot(0, this, [this, why] { emit finished(false, why); });
         return;
     }
-    received_ = 0;
-    QNetworkRequest request(address);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(10);
-    request.setHeader(QNetworkRequest::UserAgentHeader,
-                      QStringLiteral("Kalvena/" KALVENA_VERSION_TEXT));
-    reply_ = network_->get(request);
-    connect(reply_, &QNetworkReply::readyRead, this, &Downloader::onReadyRead);
-    connect(reply_, &QNetworkReply::finished, this, &Downloader::onFinished);
-    deadline_->start(timeoutMs);
+    HttpFetch::Request request;
+    request.address = address;
+    request.userAgent = QStringLiteral("Kalvena/" KALVENA_VERSION_TEXT);
+    request.timeoutMs = timeoutMs;
+    request.maxBytes = kMaxBytes;
+    request.maxRedirects = 10;
+    fetch_->start(request);
 }
 
-void Downloader::onReadyRead() {
-    const QByteArray chunk = reply_->readAll();
-    received_ += chunk.size();
-    if (received_ > kMaxBytes) {
-        fail(QStringLiteral("answer larger than %1 bytes").arg(kMaxBytes));
+void Downloader::onFetched(const HttpFetch::Result& result) {
+    if (!file_)
+        return;
+    std::unique_ptr<QSaveFile> file = std::move(file_);
+    if (result.outcome != HttpFetch::Outcome::Ok) {
+        file->cancelWriting();
+        emit finished(false, result.detail);
         return;
     }
-    if (file_->write(chunk) != chunk.size())
-        fail(file_->errorString());
-}
-
-void Downloader::onFinished() {
-    if (!reply_)
-        return;
-    onReadyRead();
-    if (!reply_)
-        return;
-    const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply_->error() != QNetworkReply::NoError) {
-        fail(reply_->errorString());
+    if (file->write(result.body) != result.body.size()) {
+        const QString why = file->errorString();
+        file->cancelWriting();
+        emit finished(false, why);
         return;
     }
-    if (status != 0 && (status < 200 || status > 299)) {
-        fail(QStringLiteral("HTTP status %1").arg(status));
-        return;
-    }
-    deadline_->stop();
-    reply_->deleteLater();
-    reply_ = nullptr;
-    const bool ok = file_->commit();
-    const QString error = ok ? QString() : file_->errorString();
-    delete file_;
-    file_ = nullptr;
-    emit finished(ok, error);
+    const bool ok = file->commit();
+    emit finished(ok, ok ? QString() : file->errorString());
 }
 
 void Downloader::abort() {
-    deadline_->stop();
-    if (reply_) {
-        reply_->disconnect(this);
-        reply_->abort();
-        reply_->deleteLater();
-        reply_ = nullptr;
-    }
+    fetch_->abort();
     if (file_) {
         file_->cancelWriting();
-        delete file_;
-        file_ = nullptr;
+        file_.reset();
     }
-}
-
-void Downloader::fail(const QString& error) {
-    abort();
-    emit finished(false, error);
 }
 
 } // namespace kalvena

@@ -1,16 +1,17 @@
 #pragma once
-// Fetches one address into a local file without blocking the caller's thread. What arrives
-// goes to a temporary file beside the target, which replaces the target only when the whole
-// answer has arrived: a failed, cut or timed-out download leaves the target as it was.
+// Fetches one address into a local file without blocking the caller's thread (through
+// HttpFetch, bounded in time, size and header). The answer goes to a temporary file beside
+// the target, which replaces the target only when the whole answer has arrived: a failed, cut
+// or timed-out download leaves the target as it was.
+
+#include "platform/HttpFetch.h"
 
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <memory>
 
-class QNetworkAccessManager;
-class QNetworkReply;
 class QSaveFile;
-class QTimer;
 
 namespace kalvena {
 
@@ -25,22 +26,17 @@ public:
 
     void start(const QUrl& address, const QString& targetPath, int timeoutMs);
     void abort();
-    bool isRunning() const { return reply_ != nullptr; }
+    bool isRunning() const { return fetch_->isRunning(); }
 
 signals:
     // ok: the target now holds the answer. error: English, for logs.
     void finished(bool ok, const QString& error);
 
 private:
-    void onReadyRead();
-    void onFinished();
-    void fail(const QString& error);
+    void onFetched(const HttpFetch::Result& result);
 
-    QNetworkAccessManager* network_;
-    QNetworkReply* reply_ = nullptr;
-    QSaveFile* file_ = nullptr;
-    QTimer* deadline_;
-    qint64 received_ = 0;
+    HttpFetch* fetch_;
+    std::unique_ptr<QSaveFile> file_;
 };
 
 } // namespace kalvena

@@ -287,6 +287,33 @@ private slots:
         QVERIFY(!directory.isSearching());
     }
 
+    // A mirror whose header never ends: the request ends, its connection with it, rather than
+    // reading on behind the message.
+    void aHeaderWithoutEndEndsTheConnection_data() {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QString>("message");
+        const QString broken = QStringLiteral("Odpowiedź katalogu stacji radiowych jest "
+                                              "uszkodzona i została odrzucona.");
+        QTest::newRow("one line, fast") << "hostile-header" << broken;
+        QTest::newRow("line after line, fast") << "hostile-headers" << broken;
+        QTest::newRow("one line, slow") << "hostile-header-slow"
+                                        << QStringLiteral("Katalog stacji radiowych nie "
+                                                          "odpowiedział w ciągu 2 s. Spróbuj "
+                                                          "ponownie później.");
+    }
+    void aHeaderWithoutEndEndsTheConnection() {
+        QFETCH(QString, scenario);
+        QFETCH(QString, message);
+        DirectoryFixture fixture(scenario);
+        StationDirectory directory(nullptr, fixture.base());
+        directory.setTimeoutMs(2000);
+        QString failure;
+        QVERIFY(searchOnce(directory, DirectoryQuery(), &failure, 15000).isEmpty());
+        QCOMPARE(failure, message);
+        QCOMPARE(fixture.requestsTo(QStringLiteral("json/stations/search")).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.openHeaders(), 0, 5000);
+    }
+
     void aPlayIsCountedOnce() {
         DirectoryFixture fixture;
         StationDirectory directory(nullptr, fixture.base());
