@@ -108,7 +108,13 @@ const RegistryStore::Snapshot& RegistryStore::current() const {
         remember(FileState::Valid, std::move(*parsed), skipped, fd);
     else
         remember(FileState::Damaged, {}, false, fd);
+    foundDamaged_ = foundDamaged_ || !parsed;
     return snapshot_;
+}
+
+bool RegistryStore::foundDamaged() const {
+    current();
+    return foundDamaged_;
 }
 
 RegistryData RegistryStore::load() const {
@@ -163,7 +169,7 @@ void RegistryStore::update(const std::function<void(RegistryData&)>& change) {
     if (state == FileState::Valid && data == before.data)
         return;
     if (keepAside) {
-        const QString aside = path_ + QStringLiteral(".damaged");
+        const QString aside = damagedCopyPath();
         QFile::remove(aside);
         QFile::copy(path_, aside);
     }

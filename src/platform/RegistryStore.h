@@ -54,6 +54,12 @@ public:
     // Larger files are not settings: they read as damaged.
     static constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
 
+    // Whether this store has found the file there but holding no settings at all (damaged):
+    // every value then read as missing, and the next write kept the file aside as
+    // damagedCopyPath() first.
+    bool foundDamaged() const;
+    QString damagedCopyPath() const { return path_ + QStringLiteral(".damaged"); }
+
     // How many times this store has read and parsed the file.
     quint64 parseCount() const { return parses_; }
 
@@ -83,6 +89,7 @@ private:
     QString path_;
     mutable Snapshot snapshot_;
     mutable bool known_ = false;
+    mutable bool foundDamaged_ = false;
     mutable quint64 parses_ = 0;
 };
 

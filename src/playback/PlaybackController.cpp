@@ -51,6 +51,7 @@ bool PlaybackController::play(const TStacja& station) {
     acceptedConnection_ = player_->start(TDaneDoOdtwarzania(&settings_, &station));
     remember(station);
     // The list's name is outside text too: shown and published on one line, in its order.
+    outputLost_ = false; // the new stream says so again if it still is
     chosenName_ = StreamText::clean(station.Name());
     chosen_ = station;
     stationName_ = chosenName_;
@@ -72,6 +73,7 @@ bool PlaybackController::playAhead(const TStacja& station) {
 void PlaybackController::announce() {
     emit nowPlayingChanged(stationName_, title_);
     emit stateChanged(state_);
+    emit soundChanged(sound_);
     emit publishedChanged(publishedStation_, publishedTitle_);
     reports_->release();
 }
@@ -113,6 +115,7 @@ void PlaybackController::stop() {
     acceptedConnection_ = 0;
     reports_->release(); // nothing of the stopped connection is accepted any more
     clearNowPlaying();
+    outputLost_ = false;
     setState(State::Stopped);
     publish();
 }
@@ -157,6 +160,17 @@ void PlaybackController::setState(State state) {
         return;
     state_ = state;
     emit stateChanged(state_);
+    updateSound();
+}
+
+void PlaybackController::updateSound() {
+    const Sound sound = !active()                                  ? Sound::None
+                        : state_ == State::Playing && !outputLost_ ? Sound::Heard
+                                                                   : Sound::Awaited;
+    if (sound == sound_)
+        return;
+    sound_ = sound;
+    emit soundChanged(sound_);
 }
 
 void PlaybackController::setQuality(const QString& label, const QString& text) {
@@ -241,9 +255,13 @@ bool PlaybackController::handle(const PlayerReport& report) {
         break;
     case INFO_OUTPUT_FAILED:
         // Nothing is released: the stream plays on once the output is back.
+        outputLost_ = true;
+        updateSound();
         emit statusText(kOutputLost);
         break;
     case INFO_OUTPUT_RESTORED:
+        outputLost_ = false;
+        updateSound();
         // The station again, as the strip showed it while playing.
         emit statusText(
             stationAndTitle(stationName_.isEmpty() ? report.text : stationName_, title_));

@@ -82,9 +82,15 @@ public:
     // a connection that was stopped or replaced: then nothing changed.
     bool handle(const PlayerReport& report);
 
+    // What a listener hears: the station (Heard), silence while the program works to hear it
+    // (Awaited: connecting, reconnecting, the sound server gone), or nothing (None: stopped,
+    // failed, ended). The desktop's media controls are told this, not active().
+    enum class Sound { None, Awaited, Heard };
+
     State state() const { return state_; }
     // Connecting, playing or reconnecting: what the play buttons show as pressed.
     bool active() const;
+    Sound sound() const { return sound_; }
     QString stationName() const { return stationName_; }
     // The station last started while it is active: what the list marks as playing.
     std::optional<TStacja> playingStation() const;
@@ -113,6 +119,7 @@ public:
 
 signals:
     void stateChanged(kalvena::PlaybackController::State state);
+    void soundChanged(kalvena::PlaybackController::Sound sound);
     // The station as the stream names itself, and the song now playing.
     void nowPlayingChanged(const QString& station, const QString& title);
     // What the desktop is told plays: the station as the user knows it and the song, both
@@ -126,6 +133,7 @@ signals:
 
 private:
     void setState(State state);
+    void updateSound();
     void publish();
     void setQuality(const QString& label, const QString& text);
     void clearNowPlaying();
@@ -138,6 +146,8 @@ private:
     std::uint64_t acceptedConnection_ = 0;
 
     State state_ = State::Stopped;
+    bool outputLost_ = false; // the stream waits for the sound server to come back
+    Sound sound_ = Sound::None;
     QString chosenName_; // the station's name in the list
     std::optional<TStacja> chosen_;
     QString stationName_;
@@ -158,3 +168,4 @@ private:
 } // namespace kalvena
 
 Q_DECLARE_METATYPE(kalvena::PlaybackController::State)
+Q_DECLARE_METATYPE(kalvena::PlaybackController::Sound)

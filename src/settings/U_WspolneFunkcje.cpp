@@ -52,6 +52,18 @@ void writeValue(RegRoot root, const QString& key, const QString& name, const Reg
 
 } // namespace
 
+QString SettingsFilePath() {
+    return userStore().filePath();
+}
+
+bool SettingsFileDamaged() {
+    return userStore().foundDamaged();
+}
+
+QString DamagedSettingsCopy() {
+    return userStore().damagedCopyPath();
+}
+
 bool RegReadBool(RegRoot root, const QString& key, const QString& name, bool defaultValue) {
     const auto v = readValue(root, key, name);
     return v && v->type == RegType::Dword ? v->dword != 0 : defaultValue;

@@ -37,6 +37,13 @@ void RegWriteInts(RegRoot root, const QString& key,
 // Several values of any kind in one change of the store, written once.
 void RegWriteValues(RegRoot root, const QString& key, const QList<RegEntry>& entries);
 
+// The user's settings file, and whether this run found it there but unreadable (damaged):
+// every setting then read as its default, and the first write kept the file aside as
+// DamagedSettingsCopy() before it replaced it.
+QString SettingsFilePath();
+bool SettingsFileDamaged();
+QString DamagedSettingsCopy();
+
 // The program's version as "major.minor.release.build".
 QString FileVersionText();
 QString FormatFileVersion(std::uint16_t major, std::uint16_t minor, std::uint16_t release,

@@ -33,9 +33,24 @@ MprisService::Actions actionsFor(Tf_MainForm& form) {
     return actions;
 }
 
+MprisService::Status statusOf(PlaybackController::Sound sound) {
+    switch (sound) {
+    case PlaybackController::Sound::Heard:
+        return MprisService::Status::Playing;
+    case PlaybackController::Sound::Awaited:
+        return MprisService::Status::Paused;
+    case PlaybackController::Sound::None:
+        break;
+    }
+    return MprisService::Status::Stopped;
+}
+
 void follow(Tf_MainForm& form, MprisService& service) {
     service.setVolume(form.ui().sb_Glos->value() / 100.0);
-    QObject::connect(&form, &Tf_MainForm::playbackChanged, &service, &MprisService::setPlaying);
+    service.setStatus(statusOf(form.Playback().sound()));
+    QObject::connect(
+        &form.Playback(), &PlaybackController::soundChanged, &service,
+        [&service](PlaybackController::Sound sound) { service.setStatus(statusOf(sound)); });
     QObject::connect(&form, &Tf_MainForm::nowPlayingChanged, &service, &MprisService::setTrack);
     QObject::connect(&form, &Tf_MainForm::volumeChanged, &service,
                      [&service](int percent) { service.setVolume(percent / 100.0); });

@@ -4,6 +4,7 @@
 // open a box (what they cannot do is said in the title strip), and what plays is published as
 // it changes. Main thread only.
 
+#include "playback/PlaybackController.h"
 #include "shell/MprisService.h"
 
 namespace kalvena {
@@ -13,6 +14,8 @@ class Tf_MainForm;
 namespace MediaControls {
 
 MprisService::Actions actionsFor(Tf_MainForm& form);
+// What the desktop is told of what the listener hears.
+MprisService::Status statusOf(PlaybackController::Sound sound);
 // Keeps the service told of what the window plays, from now on.
 void follow(Tf_MainForm& form, MprisService& service);
 

@@ -61,12 +61,23 @@ QVariantMap MprisService::metadata() const {
     return m;
 }
 
-void MprisService::setPlaying(bool playing) {
-    if (playing == playing_)
+void MprisService::setStatus(Status status) {
+    if (status == status_)
         return;
-    playing_ = playing;
-    changed(kPlayer, {{QStringLiteral("PlaybackStatus"),
-                       playing ? QStringLiteral("Playing") : QStringLiteral("Stopped")}});
+    status_ = status;
+    changed(kPlayer, {{QStringLiteral("PlaybackStatus"), statusText()}});
+}
+
+QString MprisService::statusText() const {
+    switch (status_) {
+    case Status::Playing:
+        return QStringLiteral("Playing");
+    case Status::Paused:
+        return QStringLiteral("Paused");
+    case Status::Stopped:
+        break;
+    }
+    return QStringLiteral("Stopped");
 }
 
 void MprisService::setTrack(const QString& station, const QString& title) {
@@ -114,7 +125,7 @@ MprisPlayerAdaptor::MprisPlayerAdaptor(MprisService* service)
 }
 
 QString MprisPlayerAdaptor::playbackStatus() const {
-    return service_->playing() ? QStringLiteral("Playing") : QStringLiteral("Stopped");
+    return service_->statusText();
 }
 
 void MprisPlayerAdaptor::setVolume(double volume) {
@@ -123,7 +134,7 @@ void MprisPlayerAdaptor::setVolume(double volume) {
 }
 
 void MprisPlayerAdaptor::Play() {
-    if (!service_->playing() && service_->actions().play)
+    if (service_->status() == MprisService::Status::Stopped && service_->actions().play)
         service_->actions().play();
 }
 
@@ -133,7 +144,8 @@ void MprisPlayerAdaptor::Pause() {
 }
 
 void MprisPlayerAdaptor::PlayPause() {
-    if (service_->playing())
+    // Waiting for the sound is playing as far as the key goes: it stops the wait.
+    if (service_->status() != MprisService::Status::Stopped)
         Stop();
     else
         Play();

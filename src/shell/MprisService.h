@@ -31,12 +31,17 @@ public:
     bool registerOnSessionBus();
     QString serviceName() const { return serviceName_; }
 
+    // MPRIS's PlaybackStatus: Playing while the station is heard, Paused while the program
+    // works to hear it (connecting, reconnecting, the sound server gone), Stopped else.
+    enum class Status { Stopped, Paused, Playing };
+
     // What the window reports.
-    void setPlaying(bool playing);
+    void setStatus(Status status);
     void setTrack(const QString& station, const QString& title);
     void setVolume(double volume);
 
-    bool playing() const { return playing_; }
+    Status status() const { return status_; }
+    QString statusText() const;
     QVariantMap metadata() const;
     double volume() const { return volume_; }
     const Actions& actions() const { return actions_; }
@@ -45,7 +50,7 @@ private:
     void changed(const QString& interface, const QVariantMap& properties);
 
     Actions actions_;
-    bool playing_ = false;
+    Status status_ = Status::Stopped;
     QString station_;
     QString title_;
     double volume_ = 0.33;

@@ -134,6 +134,7 @@ void Tf_MainForm::InitMainWindow() {
 }
 
 void Tf_MainForm::TestFirstRun() {
+    const bool damaged = SettingsFileDamaged();
     // Moving the program to another folder counts as a first run too.
     const QString path = TOpcje::StoredText(TOpcje::Key::Path);
     if (!path.isEmpty() && QFileInfo(path).isFile())
@@ -145,8 +146,20 @@ void Tf_MainForm::TestFirstRun() {
         TOpcje::StoreText(TOpcje::Key::Name, kApplicationTitle);
     });
     DesktopIntegration::registerIsrFileType(program);
-    deps_.boxes->show(nullptr, QStringLiteral("UWAGA !!!"), kDataUsageWarning,
-                      MessageBoxes::Icon::Warning);
+    if (!damaged) {
+        deps_.boxes->show(nullptr, QStringLiteral("UWAGA !!!"), kDataUsageWarning,
+                          MessageBoxes::Icon::Warning);
+        return;
+    }
+    // Not a first start: the user has lost his list's path, his station and his volume, and
+    // is told so, and where what was there went.
+    QString text = QStringLiteral("Plik ustawień programu „%1” był uszkodzony i nie dało się go "
+                                  "odczytać. Program uruchomił się z ustawieniami domyślnymi.")
+                       .arg(SettingsFilePath());
+    const QString copy = DamagedSettingsCopy();
+    if (QFileInfo::exists(copy))
+        text += QStringLiteral("\nUszkodzony plik zachowano jako „%1”.").arg(copy);
+    deps_.boxes->show(nullptr, QStringLiteral("UWAGA !!!"), text, MessageBoxes::Icon::Warning);
 }
 
 void Tf_MainForm::ApplySettings() {

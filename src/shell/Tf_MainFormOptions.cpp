@@ -6,6 +6,7 @@
 #include "playback/PlaybackController.h"
 #include "playback/StreamText.h"
 #include "presentation/ClickableLabel.h"
+#include "presentation/PlainText.h"
 #include "presentation/TrayIcon.h"
 #include "settings/TOpcje.h"
 #include "settings/Tf_Opcje.h"
@@ -183,10 +184,12 @@ void Tf_MainForm::PopupTryMenuPopup() {
     QMenu* recent = ui_.pm_Ostatnie;
     recent->clear();
     for (const StationPtr& station : stacje_->RecentStations()) {
-        QString caption = StreamText::clean(station->Name());
+        const QString name = StreamText::clean(station->Name());
+        QString caption = name;
         caption.replace(u'&', QStringLiteral("&&")); // a name's "&" is no accelerator
-        connect(recent->addAction(caption), &QAction::triggered, this,
-                [this, station] { PlayRecentStation(station); });
+        QAction* item = recent->addAction(caption);
+        item->setToolTip(PlainText::toolTip(name)); // else its caption, read as markup
+        connect(item, &QAction::triggered, this, [this, station] { PlayRecentStation(station); });
     }
     recent->menuAction()->setVisible(!recent->isEmpty());
 }

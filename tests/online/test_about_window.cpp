@@ -2,6 +2,7 @@
 // the kind of build (a distribution's build never checks for updates), help, Escape, the
 // contact links and the hidden function, against a server on loopback.
 #include "LocalHttpServer.h"
+#include "MarkupAudit.h"
 #include "TestEnvironment.h"
 #include "online/AccessPhrase.h"
 #include "online/OnlineServices.h"
@@ -403,6 +404,20 @@ private slots:
         QCOMPARE(b.about->a_l_9->text(), QStringLiteral("javascript:alert(1)"));
         QTest::mouseClick(b.about->a_l_9, Qt::LeftButton);
         QVERIFY(b.opened.isEmpty());
+    }
+
+    // The update file is outside text: its home page, its document's name and its news of the
+    // new version show as written, never as markup.
+    void updateFileTextsShownAsWritten() {
+        Bench b;
+        const QByteArray picture = "<img src='file:///dev/zero'>";
+        b.offer("[dane]\nOSHomePage=" + picture + "\nCV_File=" + picture +
+                "\n[Kalvena]\nversion=99.0.0.0\nurl=https://velmoor.example/setup.exe\nnew=" +
+                picture + "\n");
+        QVERIFY(b.showAndRead());
+        QCOMPARE(b.about->a_l_9->text(), QString::fromLatin1(picture));
+        QVERIFY2(test::markupShown(*b.about, QStringLiteral("<img")).isEmpty(),
+                 qPrintable(test::markupShown(*b.about, QStringLiteral("<img")).join(u'\n')));
     }
 
     void hiddenFunctionRestoresTheMakersList_data() {

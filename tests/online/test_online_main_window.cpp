@@ -4,6 +4,7 @@
 // opened is recorded by the fixture.
 #include "LocalHttpServer.h"
 #include "MainWindowFixture.h"
+#include "MarkupAudit.h"
 #include "online/OnlineServices.h"
 #include "online/TF_About.h"
 #include "online/WebAddresses.h"
@@ -287,6 +288,25 @@ private slots:
             QCOMPARE(form.ui().tmr_Reklama->interval(), 1800000);
         }
         QCOMPARE(server.requestCount("/moje_programy_rss.xml"), 1);
+    }
+
+    // A news title is outside text: cut in its panel, it is whole in the hint, and as written.
+    void newsShownAsWritten() {
+        Fixture f;
+        test::LocalHttpServer server;
+        const QString title = QStringLiteral("<img src='file:///dev/zero'>") + QString(300, u'x');
+        server.serve("/rss.xml", {200, "application/rss+xml",
+                                  "<rss><channel><item><title>" + title.toHtmlEscaped().toUtf8() +
+                                      "</title></item></channel></rss>"});
+        setAddress("NewsFeed", server.url("/rss.xml"));
+        Tf_MainForm& form = f.create();
+        QVERIFY(f.showAndSettle());
+        form.tmr_ReklamaTimer();
+        QTRY_COMPARE_WITH_TIMEOUT(newsText(form), title, 10000);
+        form.ui().statusBar->repaint();
+        QVERIFY(form.ui().statusBar->toolTip().contains(QStringLiteral("&lt;img")));
+        QVERIFY2(test::markupShown(form, QStringLiteral("<img")).isEmpty(),
+                 qPrintable(test::markupShown(form, QStringLiteral("<img")).join(u'\n')));
     }
 
     void offlineTheFirstTickShowsTheDefaultEntry() {

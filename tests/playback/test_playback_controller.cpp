@@ -14,6 +14,7 @@
 
 using namespace kalvena;
 using State = PlaybackController::State;
+using Sound = PlaybackController::Sound;
 
 Q_DECLARE_METATYPE(QList<kalvena::PlayerReport>)
 
@@ -106,9 +107,10 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("quality");
         QTest::addColumn<QString>("strip");
+        QTest::addColumn<Sound>("sound"); // what the desktop is told is heard
         QTest::newRow("connecting") << QList{step(INFO_CONNECTING)} << State::Connecting << ""
                                     << ""
-                                    << "" << kConnecting;
+                                    << "" << kConnecting << Sound::Awaited;
         QTest::newRow("playing with a title")
             << QList{step(INFO_CONNECTING),
                      step(INFO_BUFFERING, {}, 80),
@@ -119,14 +121,14 @@ private slots:
             << State::Playing << "Radio Łódź"
             << "Artysta - Piosenka"
             << "Jakość: 128 kb/s"
-            << "Radio Łódź <-> Artysta - Piosenka";
+            << "Radio Łódź <-> Artysta - Piosenka" << Sound::Heard;
         // A station that sends no titles shows, once it plays, its name in the list.
         QTest::newRow("playing without titles")
             << QList{step(INFO_CONNECTING), step(INFO_BUFFERING, {}, 78), step(INFO_PLAYING)}
             << State::Playing << ""
             << ""
             << ""
-            << "Trójka";
+            << "Trójka" << Sound::Heard;
         // After a reconnection the quality row shows the bit rate again, not the status line.
         QTest::newRow("reconnecting, then back")
             << QList{step(INFO_CONNECTING),
@@ -138,25 +140,39 @@ private slots:
             << State::Playing << "R"
             << ""
             << "Jakość: 96 kb/s"
-            << "Trójka";
-        QTest::newRow("reconnecting") << QList{step(INFO_CONNECTING), step(INFO_PLAYING),
-                                               step(INFO_SERVER_STATUS, kReconnecting)}
-                                      << State::Reconnecting << ""
-                                      << "" << QStringLiteral("Stan: ") + kReconnecting << "Trójka";
+            << "Trójka" << Sound::Heard;
+        QTest::newRow("reconnecting")
+            << QList{step(INFO_CONNECTING), step(INFO_PLAYING),
+                     step(INFO_SERVER_STATUS, kReconnecting)}
+            << State::Reconnecting << ""
+            << "" << QStringLiteral("Stan: ") + kReconnecting << "Trójka" << Sound::Awaited;
         QTest::newRow("failed") << QList{step(INFO_CONNECTING),
                                          step(INFO_STATION_NAME, QStringLiteral("R")),
                                          step(INFO_CONNECT_FAILED, {}, 8)}
                                 << State::Failed << ""
                                 << ""
-                                << "" << kConnectFailed;
+                                << "" << kConnectFailed << Sound::None;
         QTest::newRow("no internet")
             << QList{step(INFO_CONNECTING), step(INFO_NO_INTERNET)} << State::Failed << ""
-            << "" << QStringLiteral("Stan: ") + kNoInternet << kNoInternet;
+            << "" << QStringLiteral("Stan: ") + kNoInternet << kNoInternet << Sound::None;
         QTest::newRow("a file played to its end")
             << QList{step(INFO_CONNECTING), step(INFO_PLAYING), step(INFO_STREAM_ENDED)}
             << State::Stopped << ""
             << ""
-            << "" << kStreamEnded;
+            << "" << kStreamEnded << Sound::None;
+        // The sound server went: the station waits for it, and plays on once it is back.
+        QTest::newRow("sound server gone")
+            << QList{step(INFO_CONNECTING), step(INFO_PLAYING), step(INFO_OUTPUT_FAILED, {}, 3)}
+            << State::Playing << ""
+            << ""
+            << "" << kOutputLost << Sound::Awaited;
+        QTest::newRow("sound server back")
+            << QList{step(INFO_CONNECTING), step(INFO_PLAYING), step(INFO_OUTPUT_FAILED, {}, 3),
+                     step(INFO_OUTPUT_RESTORED, QStringLiteral("Trójka"))}
+            << State::Playing << ""
+            << ""
+            << ""
+            << "Trójka" << Sound::Heard;
     }
     void reportsBecomeWhatIsShown() {
         QFETCH(QList<PlayerReport>, reports);
@@ -172,6 +188,7 @@ private slots:
                                     : c.playback->qualityLabel() + u' ' + c.playback->qualityText();
         QTEST(quality, "quality");
         QTEST(c.lastStatusText(), "strip");
+        QTEST(c.playback->sound(), "sound");
         // The list marks the station while it is connecting, playing or reconnecting.
         QCOMPARE(c.playback->playingStation().has_value(), c.playback->active());
         if (c.playback->playingStation())

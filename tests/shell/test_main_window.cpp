@@ -16,8 +16,10 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
@@ -284,6 +286,36 @@ private slots:
             QVERIFY(
                 QFile::exists(env.dataHome() + QStringLiteral("/applications/kalvena.desktop")));
         }
+    }
+
+    // A settings file of random bytes: the program starts with the defaults, keeps the file
+    // aside and says so, naming both files, instead of greeting a first start.
+    void damagedSettingsAreSaidWithWhereTheirCopyIs() {
+        test::MainWindowFixture f;
+        const QString settings = RegistryStore::userFilePath();
+        QVERIFY(QDir().mkpath(QFileInfo(settings).absolutePath()));
+        QByteArray noise(4096, Qt::Uninitialized);
+        for (char& c : noise)
+            c = char(QRandomGenerator::global()->bounded(256));
+        noise.prepend("\xff\xfe\x00"); // never a registry export
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(noise);
+        file.close();
+        f.create(Options{{}, false, false, false, false});
+        const QString copy = settings + QStringLiteral(".damaged");
+        QFile kept(copy);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), noise);
+        QCOMPARE(f.boxes.boxes.size(), 1);
+        QCOMPARE(f.boxes.boxes[0].caption, QStringLiteral("UWAGA !!!"));
+        QCOMPARE(f.boxes.boxes[0].text,
+                 QStringLiteral("Plik ustawień programu „%1” był uszkodzony i nie dało się go "
+                                "odczytać. Program uruchomił się z ustawieniami domyślnymi.\n"
+                                "Uszkodzony plik zachowano jako „%2”.")
+                     .arg(settings, copy));
+        QCOMPARE(stored(QStringLiteral("Path")),
+                 std::optional(RegValue::fromString(AppPaths::executablePath())));
     }
 
     void withTrayAndMinimiseToTrayTheFirstShowRunsOnceDuringCreation_data() {

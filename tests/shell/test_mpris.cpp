@@ -1,7 +1,10 @@
 #include "MainWindowFixture.h"
 #include "PrivateSessionBus.h"
 #include "playback/PlaybackController.h"
+#include "playback/PlayerReport.h"
+#include "playback/PlayerReportChannel.h"
 #include "playback/StatusTexts.h"
+#include "playback/StreamPlayer.h"
 #include "presentation/TitleBand.h"
 #include "presentation/TrayIcon.h"
 #include "shell/MediaControls.h"
@@ -55,7 +58,7 @@ private slots:
 
         dbusSend({QStringLiteral("org.mpris.MediaPlayer2.Player.PlayPause")});
         QCOMPARE(done, QStringList{"play"});
-        service.setPlaying(true);
+        service.setStatus(MprisService::Status::Playing);
         service.setTrack(QStringLiteral("Radio Łódź"), QStringLiteral("Artysta - Piosenka"));
         dbusSend({QStringLiteral("org.mpris.MediaPlayer2.Player.PlayPause")});
         QCOMPARE(done, (QStringList{"play", "stop"}));
@@ -139,6 +142,50 @@ private slots:
         QVERIFY(!metadata().contains(QStringLiteral("Beta"))); // nothing plays
     }
 
+    // The desktop is told what the listener hears, as the window shows it: waiting for the
+    // sound (connecting, reconnecting, the sound server gone) is not playing. The play-pause
+    // key ends a wait as it ends the sound.
+    void theDesktopIsToldWhatIsHeard() {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        test::MainWindowFixture f;
+        f.rememberList(QStringLiteral("lista.isr"),
+                       "<list><group description=\"Test\"><station def_url=\"http://127.0.0.1:" +
+                           QByteArray::number(silent.serverPort()) +
+                           "/a\" name=\"Alfa\"/></group></list>");
+        f.create();
+        QVERIFY(f.showAndSettle());
+        MprisService service(MediaControls::actionsFor(*f.form));
+        MediaControls::follow(*f.form, service);
+        QVERIFY(service.registerOnSessionBus());
+        QCOMPARE(status(), QStringLiteral("Stopped"));
+        QVERIFY(
+            f.form->PlayStation(*f.form->Stacje().StationsOfGroup(QStringLiteral("Test")).first()));
+        QCOMPARE(status(), QStringLiteral("Paused"));
+        const struct {
+            int code;
+            QString text;
+            QString status;
+        } steps[] = {
+            {INFO_PLAYING, {}, QStringLiteral("Playing")},
+            {INFO_SERVER_STATUS, StatusTexts::kReconnecting, QStringLiteral("Paused")},
+            {INFO_SERVER_STATUS, QStringLiteral("HTTP/1.1 200 OK"), QStringLiteral("Playing")},
+            {INFO_OUTPUT_FAILED, {}, QStringLiteral("Paused")},
+            {INFO_OUTPUT_RESTORED, QStringLiteral("Alfa"), QStringLiteral("Playing")},
+            {INFO_SERVER_STATUS, StatusTexts::kReconnecting, QStringLiteral("Paused")},
+        };
+        for (const auto& step : steps) {
+            QSignalSpy received(&f.form->Reports(), &PlayerReportChannel::received);
+            f.form->Reports().sender()->send(
+                PlayerReport{f.form->Player().currentConnection(), step.code, 0, step.text});
+            QVERIFY(received.wait(5000));
+            QCOMPARE(status(), step.status);
+        }
+        dbusSend({QStringLiteral("org.mpris.MediaPlayer2.Player.PlayPause")});
+        QVERIFY(!f.form->Playback().active());
+        QCOMPARE(status(), QStringLiteral("Stopped"));
+    }
+
     void changesAreAnnounced() {
         MprisService service({});
         QVERIFY(service.registerOnSessionBus());
@@ -147,7 +194,7 @@ private slots:
                                  QStringLiteral("org.freedesktop.DBus.Properties"),
                                  QStringLiteral("PropertiesChanged"), this,
                                  SLOT(onPropertiesChanged(QString, QVariantMap, QStringList))));
-        service.setPlaying(true);
+        service.setStatus(MprisService::Status::Playing);
         QTRY_VERIFY(!spy.isEmpty());
         QCOMPARE(spy.first().at(0).toMap().value(QStringLiteral("PlaybackStatus")).toString(),
                  QStringLiteral("Playing"));
@@ -165,6 +212,12 @@ public slots:
     }
 
 private:
+    QString status() {
+        const QString reply = dbusSend({QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                                        QStringLiteral("string:org.mpris.MediaPlayer2.Player"),
+                                        QStringLiteral("string:PlaybackStatus")});
+        return reply.section(u'"', 1, 1);
+    }
     QString metadata() {
         return dbusSend({QStringLiteral("org.freedesktop.DBus.Properties.Get"),
                          QStringLiteral("string:org.mpris.MediaPlayer2.Player"),

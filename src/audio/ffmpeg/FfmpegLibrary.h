@@ -59,6 +59,7 @@ namespace kalvena::audio {
     X(avformat, avio_close)                                                                        \
     X(avformat, avio_context_free)                                                                 \
     X(avformat, avio_read_partial)                                                                 \
+    X(avformat, avio_size)                                                                         \
     X(swresample, swr_alloc_set_opts2)                                                             \
     X(swresample, swr_convert)                                                                     \
     X(swresample, swr_free)                                                                        \

@@ -85,6 +85,12 @@ void* fetchChild(void* obj, void* prev) {
     return prev ? nullptr : static_cast<HlsFetchGuard::Fetch*>(obj)->inner;
 }
 
+// Only the size is asked of a resource (its bit rate is judged by it); nothing is sought.
+std::int64_t seekFetch(void* opaque, std::int64_t, int whence) {
+    auto* fetch = static_cast<HlsFetchGuard::Fetch*>(opaque);
+    return whence == AVSEEK_SIZE ? ff().avio_size(fetch->inner) : AVERROR(ENOSYS);
+}
+
 int closeFetch(AVIOContext* outer) {
     auto* fetch = static_cast<HlsFetchGuard::Fetch*>(outer->opaque);
     const int result = ff().avio_close(fetch->inner);
@@ -147,10 +153,10 @@ int HlsFetchGuard::openFetch(AVFormatContext* ctx, AVIOContext** pb, const char*
     fetch->guard = this;
     fetch->inner = inner;
     auto* buffer = static_cast<unsigned char*>(ff().av_malloc(kBufferSize));
-    AVIOContext* outer = buffer
-                             ? ff().avio_alloc_context(buffer, kBufferSize, 0, fetch.get(),
-                                                       &HlsFetchGuard::readPacket, nullptr, nullptr)
-                             : nullptr;
+    AVIOContext* outer =
+        buffer ? ff().avio_alloc_context(buffer, kBufferSize, 0, fetch.get(),
+                                         &HlsFetchGuard::readPacket, nullptr, &seekFetch)
+               : nullptr;
     if (!outer) {
         ff().av_free(buffer);
         ff().avio_close(inner);
