@@ -2,6 +2,7 @@
 // (plain text, popular first, broken stations only when asked), its pages, what its buttons
 // hand on, and that a broken answer leaves a message and the results as they were.
 #include "DirectoryFixture.h"
+#include "MarkupAudit.h"
 #include "online/StationDirectory.h"
 #include "online/Tf_WyszukajStacje.h"
 
@@ -120,6 +121,9 @@ private slots:
                  QStringLiteral("Łączę ze stacją „<b>Radio Pogrubione</b>”…"));
         for (QLabel* label : b.dialog->findChildren<QLabel*>())
             QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->text()));
+        for (const QString& tag : {QStringLiteral("<b>"), QStringLiteral("<img")})
+            QVERIFY2(test::markupShown(*b.dialog, tag).isEmpty(),
+                     qPrintable(test::markupShown(*b.dialog, tag).join(u'\n')));
     }
 
     void brokenStationsOnlyWhenAsked() {
