@@ -240,6 +240,18 @@ private slots:
         QCOMPARE(last(), (QStringList{"", ""}));
     }
 
+    // A name from the list is outside text: published on one line and in its order (the
+    // media controls' artist and album, the notification's summary, the strip).
+    void aListsNameIsPublishedOnOneLine() {
+        Controller c;
+        QSignalSpy published(c.playback.get(), &PlaybackController::publishedChanged);
+        QVERIFY(c.startSilentStation(QStringLiteral("Radio\r\nNocne \u202Egnp.exe")));
+        QCOMPARE(published.last().at(0).toString(), QStringLiteral("Radio Nocne gnp.exe"));
+        QCOMPARE(c.playback->stationLabel(), QStringLiteral("Radio Nocne gnp.exe"));
+        QCOMPARE(c.playback->playingStation()->Name(),
+                 QStringLiteral("Radio\r\nNocne \u202Egnp.exe"));
+    }
+
     // A stopped or replaced connection's late reports change nothing.
     void reportsOfAnotherConnectionAreDropped() {
         Controller c;
