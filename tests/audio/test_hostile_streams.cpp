@@ -98,6 +98,14 @@ void resetPeakResident() {
         refs.write("5");
 }
 
+// What a bounded open may add to the peak: a few times the bound of what is read, and
+// ThreadSanitizer keeps shadow memory for every byte touched.
+#if defined(__SANITIZE_THREAD__)
+constexpr qint64 kBoundedGrowthKiB = 160 * 1024;
+#else
+constexpr qint64 kBoundedGrowthKiB = 64 * 1024;
+#endif
+
 qint64 peakResidentKiB() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
@@ -220,7 +228,7 @@ private slots:
         // The open's own thread and one attempt's download thread, with a little to spare.
         QVERIFY2(opened.threadsAdded <= 4,
                  qPrintable(QStringLiteral("%1 threads more").arg(opened.threadsAdded)));
-        QVERIFY2(opened.peakGrownKiB < 64 * 1024,
+        QVERIFY2(opened.peakGrownKiB < kBoundedGrowthKiB,
                  qPrintable(QStringLiteral("peak grew %1 KiB").arg(opened.peakGrownKiB)));
     }
 
@@ -251,7 +259,7 @@ private slots:
         const WatchedOpen opened = openWatched(*null.engine, url(path));
         QCOMPARE(opened.stream, StreamHandle(0));
         QCOMPARE(opened.code, error);
-        QVERIFY2(opened.peakGrownKiB < 64 * 1024,
+        QVERIFY2(opened.peakGrownKiB < kBoundedGrowthKiB,
                  qPrintable(QStringLiteral("peak grew %1 KiB").arg(opened.peakGrownKiB)));
         const int requests = int(requested(path.section(u'/', 0, 3)).size());
         QVERIFY2(requests <= maxRequests, qPrintable(QStringLiteral("%1 requests").arg(requests)));
@@ -277,7 +285,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(why != -1, 30000);
         QCOMPARE(AudioError(why.load()), AudioError::ListTooLarge);
         const qint64 grown = peakResidentKiB() - peakBefore;
-        QVERIFY2(grown < 64 * 1024, qPrintable(QStringLiteral("peak grew %1 KiB").arg(grown)));
+        QVERIFY2(grown < kBoundedGrowthKiB,
+                 qPrintable(QStringLiteral("peak grew %1 KiB").arg(grown)));
         QVERIFY(null.engine->freeStream(stream));
     }
 
@@ -294,7 +303,7 @@ private slots:
         const WatchedOpen opened = openWatched(*null.engine, url(path));
         QCOMPARE(opened.stream, StreamHandle(0));
         QCOMPARE(opened.code, AudioError::DataTooLarge);
-        QVERIFY2(opened.peakGrownKiB < 64 * 1024,
+        QVERIFY2(opened.peakGrownKiB < kBoundedGrowthKiB,
                  qPrintable(QStringLiteral("peak grew %1 KiB").arg(opened.peakGrownKiB)));
     }
 };
