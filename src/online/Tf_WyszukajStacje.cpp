@@ -312,9 +312,27 @@ const DirectoryStation* Tf_WyszukajStacje::selectedStation() const {
 void Tf_WyszukajStacje::sb_SluchajClick() {
     const DirectoryStation* s = selectedStation();
     if (s && deps_.listen) {
-        deps_.listen(*s);
+        listeningTo_ = s->name;
         setStatus(QStringLiteral("Łączę ze stacją „%1”…").arg(s->name));
+        deps_.listen(*s);
     }
+}
+
+void Tf_WyszukajStacje::listeningChanged(Listening what) {
+    if (listeningTo_.isEmpty())
+        return;
+    switch (what) {
+    case Listening::Playing:
+        setStatus(QStringLiteral("Odtwarzam stację „%1”.").arg(listeningTo_));
+        return;
+    case Listening::Failed:
+        setStatus(QStringLiteral("Nie udało się odtworzyć stacji „%1”.").arg(listeningTo_), true);
+        break;
+    case Listening::Over:
+        setStatus({});
+        break;
+    }
+    listeningTo_.clear();
 }
 
 void Tf_WyszukajStacje::sb_StronaWWWClick() {

@@ -59,6 +59,12 @@ public:
     const QList<DirectoryStation>& results() const { return results_; }
     int page() const { return page_; }
 
+    // What became of the station "Słuchaj" started: it plays, it could not be played, or
+    // something else took its place. The status line says so.
+    enum class Listening { Playing, Failed, Over };
+    void listeningChanged(Listening what);
+    bool listening() const { return !listeningTo_.isEmpty(); }
+
     // Handlers.
     void sb_SzukajClick();
     void sb_PoprzedniaClick();
@@ -103,6 +109,7 @@ private:
     WyszukajStacjeDependencies deps_;
     DirectoryQuery query_;
     QList<DirectoryStation> results_;
+    QString listeningTo_; // the name of the station "Słuchaj" started, while it is the one
     int page_ = 0;
     int requestedPage_ = 0;
     bool hasNextPage_ = false;

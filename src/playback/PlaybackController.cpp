@@ -1,6 +1,9 @@
 #include "playback/PlaybackController.h"
 
 #include "audio/AudioEngine.h"
+#include "platform/AppPaths.h"
+#include "platform/UserError.h"
+#include "playback/OutputWaiter.h"
 #include "playback/PlayerReportChannel.h"
 #include "playback/RecordingTags.h"
 #include "playback/StatusTexts.h"
@@ -9,12 +12,15 @@
 #include "playback/StreamText.h"
 #include "playback/TDaneDoOdtwarzania.h"
 #include "settings/TOpcje.h"
+#include "stations/StationListController.h"
+#include "stations/TStacje.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace kalvena {
 
@@ -34,6 +40,9 @@ PlaybackController::PlaybackController(audio::AudioEngine& engine, TOpcje& setti
       reports_(new PlayerReportChannel(this)),
       player_(std::make_unique<StreamPlayer>(engine, reports_->sender(), std::move(isReachable))) {
     qRegisterMetaType<State>();
+    // Every report comes here, and here alone: the views follow this object's signals.
+    connect(reports_, &PlayerReportChannel::received, this,
+            [this](const PlayerReport& report) { handle(report); });
 }
 
 PlaybackController::~PlaybackController() {
@@ -41,25 +50,156 @@ PlaybackController::~PlaybackController() {
 }
 
 bool PlaybackController::active() const {
-    return state_ == State::Connecting || state_ == State::Playing || state_ == State::Reconnecting;
+    return state_ == State::WaitingForOutput || state_ == State::Connecting ||
+           state_ == State::Playing || state_ == State::Reconnecting;
 }
 
+namespace {
+bool playable(const TStacja& station) {
+    return !station.DefUrl().isEmpty() && !station.Name().isEmpty();
+}
+} // namespace
+
 bool PlaybackController::play(const TStacja& station) {
-    if (station.DefUrl().isEmpty() || station.Name().isEmpty())
+    if (!playable(station))
         return false;
+    if (!outputMissing())
+        return start(station);
+    // Kept until the output opens; the strip says it is looked for.
+    player_->stop();
+    acceptedConnection_ = 0;
+    waiting_ = station;
+    stopShown_ = false;
+    chosenName_ = StreamText::clean(station.Name());
+    chosen_ = station;
+    stationName_ = chosenName_;
+    title_.clear();
+    if (outputWaiter_->state() == OutputWaiter::State::Missing)
+        outputWaiter_->tryAgain(); // after the wait ended: one more look
+    emit nowPlayingChanged(stationName_, title_);
+    setState(State::WaitingForOutput);
+    emit statusText(StatusTexts::kLookingForOutput);
+    publish();
+    return true;
+}
+
+bool PlaybackController::start(const TStacja& station) {
     // A connection still under way gives way to the station chosen now.
     acceptedConnection_ = player_->start(TDaneDoOdtwarzania(&settings_, &station));
     remember(station);
-    // The list's name is outside text too: shown and published on one line, in its order.
     outputLost_ = false; // the new stream says so again if it still is
+    stopShown_ = false;
+    // The list's name is outside text too: shown and published on one line, in its order.
     chosenName_ = StreamText::clean(station.Name());
     chosen_ = station;
     stationName_ = chosenName_;
     title_.clear();
     emit nowPlayingChanged(stationName_, title_);
     setState(State::Connecting);
+    emit statusText(StatusTexts::kConnecting);
     publish();
     return true;
+}
+
+void PlaybackController::remember(const TStacja& station) {
+    rememberLast(station);
+    if (!list_)
+        return;
+    try {
+        list_->stations().AddToRecent(&station);
+    } catch (const UserError& e) {
+        emit listError(e.message());
+    }
+    emit recentChanged(station.Group());
+}
+
+StationPtr PlaybackController::stationToPlay() const {
+    if (list_ && list_->station() && playable(*list_->station()))
+        return list_->station();
+    // Nothing chosen in the list: the station that played last, as the list has it now.
+    const auto last = lastStation();
+    if (!last)
+        return nullptr;
+    if (list_) {
+        if (StationPtr listed = list_->find(last->Group(), last->Name()))
+            return listed;
+    }
+    return std::make_shared<TStacja>(*last);
+}
+
+bool PlaybackController::playChosen() {
+    const StationPtr station = stationToPlay();
+    return station && play(*station);
+}
+
+bool PlaybackController::next(int step) {
+    if (!list_)
+        return false;
+    std::optional<TStacja> from = active() ? chosen_ : std::nullopt;
+    if (!from) {
+        if (const StationPtr chosen = stationToPlay())
+            from = *chosen;
+    }
+    const StationPtr next = from ? list_->neighbour(*from, step, settings_.SortItem()) : nullptr;
+    if (!next || !playable(*next))
+        return false;
+    list_->setStation(next);
+    return play(*next);
+}
+
+void PlaybackController::nothingToPlay() {
+    stopShown_ = true;
+    emit stateChanged(state_);
+}
+
+void PlaybackController::waitForOutput(AudioEngineSetup::Options options, int firstError,
+                                       std::chrono::milliseconds limit) {
+    outputWaiter_ = std::make_unique<OutputWaiter>(engine_, std::move(options), limit);
+    connect(outputWaiter_.get(), &OutputWaiter::ready, this, &PlaybackController::outputReady);
+    connect(outputWaiter_.get(), &OutputWaiter::gaveUp, this, &PlaybackController::outputGaveUp);
+    outputWaiter_->wait(firstError);
+    emit statusText(outputText());
+}
+
+QString PlaybackController::outputText() const {
+    if (!outputWaiter_)
+        return {};
+    switch (outputWaiter_->state()) {
+    case OutputWaiter::State::Ready:
+        break;
+    case OutputWaiter::State::Waiting:
+        return waiting_
+                   ? StatusTexts::kLookingForOutput
+                   : StatusTexts::waitingForOutput(
+                         std::chrono::ceil<std::chrono::seconds>(outputWaiter_->limit()).count());
+    case OutputWaiter::State::Missing:
+        return StatusTexts::kNoOutput;
+    }
+    return {};
+}
+
+bool PlaybackController::outputMissing() const {
+    return outputWaiter_ && outputWaiter_->state() != OutputWaiter::State::Ready;
+}
+
+void PlaybackController::outputReady() {
+    if (!waiting_) {
+        emit statusText(StatusTexts::kStopped);
+        return;
+    }
+    const TStacja station = *std::exchange(waiting_, std::nullopt);
+    start(station);
+}
+
+void PlaybackController::outputGaveUp(int errorCode) {
+    emit statusText(outputText());
+    if (!std::exchange(waiting_, std::nullopt))
+        return;
+    // Asked for by Play: nothing will play, and the user is told why.
+    clearNowPlaying();
+    setState(State::Stopped);
+    publish();
+    emit outputNotFound(errorCode);
 }
 
 bool PlaybackController::playAhead(const TStacja& station) {
@@ -97,7 +237,7 @@ void PlaybackController::publish() {
     emit publishedChanged(station, title);
 }
 
-void PlaybackController::remember(const TStacja& station) {
+void PlaybackController::rememberLast(const TStacja& station) {
     settings_.setLastStationName(station.Name());
     settings_.setLastStationGroup(station.Group());
     settings_.setLastStationUrl(station.DefUrl());
@@ -111,13 +251,44 @@ std::optional<TStacja> PlaybackController::lastStation() const {
 }
 
 void PlaybackController::stop() {
+    const bool wasActive = active();
+    halt();
+    stopShown_ = wasActive; // as the design's Stop: down when Play was
+    emit stateChanged(state_);
+    emit statusText(StatusTexts::kStopped);
+}
+
+void PlaybackController::release() {
+    halt();
+    stopShown_ = false;
+    emit stateChanged(state_);
+}
+
+void PlaybackController::halt() {
+    waiting_.reset();
     player_->stop();
     acceptedConnection_ = 0;
     reports_->release(); // nothing of the stopped connection is accepted any more
+    finishRecording();
     clearNowPlaying();
     outputLost_ = false;
     setState(State::Stopped);
     publish();
+}
+
+void PlaybackController::finishRecording() {
+    if (!recording_)
+        return;
+    emit recordingFinished(stopRecording());
+}
+
+bool PlaybackController::encoderAvailable() {
+    return !AppPaths::findDataFile(QStringLiteral("Library/lame")).isEmpty() ||
+           !QStandardPaths::findExecutable(QStringLiteral("lame")).isEmpty();
+}
+
+bool PlaybackController::canRecord() const {
+    return (state_ == State::Playing || state_ == State::Reconnecting) && encoderAvailable();
 }
 
 void PlaybackController::shutdown() {
@@ -199,9 +370,12 @@ bool PlaybackController::handle(const PlayerReport& report) {
         emit statusText(kConnecting);
         break;
     case INFO_CONNECT_FAILED:
+        // A stream that ended for good while recording has finished its file.
+        finishRecording();
         clearNowPlaying();
         setState(State::Failed);
         emit statusText(kConnectFailed);
+        emit connectFailed(int(report.number), report.text);
         break;
     case INFO_BUFFERING:
         emit statusText(buffering(report.number));
@@ -244,11 +418,14 @@ bool PlaybackController::handle(const PlayerReport& report) {
         emit statusText(report.text.isEmpty() ? kPlaying : report.text);
         break;
     case INFO_NO_INTERNET:
+        finishRecording();
         setState(State::Failed);
         setQuality(kStateLabel, kNoInternet);
         emit statusText(kNoInternet);
+        emit noInternet();
         break;
     case INFO_STREAM_ENDED:
+        finishRecording();
         clearNowPlaying();
         setState(State::Stopped);
         emit statusText(kStreamEnded);

@@ -24,7 +24,6 @@ enum InfoCode : int {
     INFO_PLAYING = 10,
     INFO_BUFFERED = 11, // text: the station's name
     INFO_NO_INTERNET = 13,
-    INFO_UPDATE_READY = 14,    // not tied to a connection
     INFO_OUTPUT_FAILED = 15,   // the sound output is gone for now; number: the library's error
     INFO_OUTPUT_RESTORED = 16, // it plays again; text: the station's name
     INFO_STREAM_ENDED = 17,    // the station sent all it had (a file), and it has been played

@@ -7,6 +7,7 @@
 #include "online/WebAddresses.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
+#include "playback/PlaybackController.h"
 #include "presentation/ClickableLabel.h"
 #include "settings/TOpcje.h"
 #include "shell/KalvenaApplication.h"
@@ -63,6 +64,8 @@ MainFormDirectory::MainFormDirectory(Tf_MainForm& form)
       chooseGroup_(&askGroup) {
     setObjectName(QStringLiteral("MainFormDirectory"));
     installEntryPoints();
+    connect(&form_.Playback(), &PlaybackController::stateChanged, this,
+            &MainFormDirectory::followListening);
 }
 
 MainFormDirectory::~MainFormDirectory() {
@@ -160,8 +163,46 @@ void MainFormDirectory::Wyszukajstacje1Click() {
 }
 
 void MainFormDirectory::Listen(const DirectoryStation& station) {
-    form_.PlayStation(PopularStations::entry(station, QString()));
+    const TStacja entry = PopularStations::entry(station, QString());
+    listening_ = entry.DefUrl();
+    if (!form_.PlayStation(entry)) {
+        listening_.clear();
+        Dialog().listeningChanged(Tf_WyszukajStacje::Listening::Failed);
+    }
     directory_->reportClick(station.uuid);
+}
+
+void MainFormDirectory::followListening() {
+    if (listening_.isEmpty() || !dialog_)
+        return;
+    using State = PlaybackController::State;
+    using Listening = Tf_WyszukajStacje::Listening;
+    const PlaybackController& playback = form_.Playback();
+    const auto chosen = playback.playingStation();
+    const bool ours = chosen && chosen->DefUrl() == listening_;
+    std::optional<Listening> said;
+    switch (playback.state()) {
+    case State::Playing:
+        said = ours ? Listening::Playing : Listening::Over;
+        break;
+    case State::Failed:
+        said = Listening::Failed; // the last station started was the dialog's
+        break;
+    case State::Stopped:
+        said = Listening::Over;
+        break;
+    case State::WaitingForOutput:
+    case State::Connecting:
+    case State::Reconnecting:
+        if (!ours)
+            said = Listening::Over;
+        break;
+    }
+    if (!said)
+        return;
+    dialog_->listeningChanged(*said);
+    if (*said != Listening::Playing)
+        listening_.clear();
 }
 
 QString MainFormDirectory::Add(const DirectoryStation& station, const QString& typedGroup) {

@@ -76,8 +76,12 @@ private:
     // (which would stop what plays).
     void ShowGroup(const QString& group);
 
+    // The dialog's status follows the station it started, while it is the one playing.
+    void followListening();
+
     Tf_MainForm& form_;
     std::unique_ptr<StationDirectory> directory_;
+    QString listening_; // the address "Słuchaj" started, while it is the one chosen
     Tf_WyszukajStacje* dialog_ = nullptr;
     EmptyListHint* hint_ = nullptr;
     ClickableLabel* editorLink_ = nullptr;

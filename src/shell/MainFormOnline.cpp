@@ -76,11 +76,9 @@ MainFormOnline::MainFormOnline(Tf_MainForm& form, BuildKind kind)
         DrawPanel(painter, index, rect);
     });
 
-    connect(services_.get(), &OnlineServices::updateFileDownloaded, this, [this] {
-        PlayerReport report;
-        report.code = INFO_UPDATE_READY;
-        form_.Reports().sender()->send(report);
-    });
+    // Queued: the question it may ask waits for the user, not inside the download's signal.
+    connect(services_.get(), &OnlineServices::updateFileDownloaded, this,
+            &MainFormOnline::UpdateReady, Qt::QueuedConnection);
     connect(services_.get(), &OnlineServices::newsFeedFetched, this, [this] {
         if (tickWaitsForFeed_) {
             tickWaitsForFeed_ = false;

@@ -30,8 +30,8 @@ public:
     MainFormOnline(Tf_MainForm& form, BuildKind kind);
     ~MainFormOnline() override;
 
-    // The window's report INFO_UPDATE_READY: the timed check's download has ended, well or
-    // not. Reads the update file and offers a newer version.
+    // The timed check's download has ended, well or not: reads the update file and offers a
+    // newer version.
     void UpdateReady();
 
     // Whether the timed update check runs in this copy.

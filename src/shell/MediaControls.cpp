@@ -47,7 +47,9 @@ MprisService::Status statusOf(PlaybackController::Sound sound) {
 
 void follow(Tf_MainForm& form, MprisService& service) {
     service.setVolume(form.ui().sb_Glos->value() / 100.0);
+    // What plays already (auto-play began before the controls were there), then its changes.
     service.setStatus(statusOf(form.Playback().sound()));
+    service.setTrack(form.Playback().publishedStation(), form.Playback().publishedTitle());
     QObject::connect(
         &form.Playback(), &PlaybackController::soundChanged, &service,
         [&service](PlaybackController::Sound sound) { service.setStatus(statusOf(sound)); });

@@ -103,7 +103,7 @@ Tf_MainForm::Tf_MainForm(MainFormDependencies deps, QWidget* parent)
     InitMainWindow();
     // Started with the session, the program may come up before the sound server.
     if (missingOutputError_)
-        WaitForOutput(audioOptions(), *missingOutputError_);
+        playback_->waitForOutput(audioOptions(), *missingOutputError_, deps_.outputWaitLimit);
     ApplySettings();
     CreateOptionsDialog();
     ui_.lv_Stacje->setFocus();
@@ -303,16 +303,16 @@ void Tf_MainForm::UseEmptyDefaultList() {
 
 void Tf_MainForm::FinishFirstShow() {
     if (opcje_->AutoPlay()) {
-        if (const StationPtr station = std::exchange(startedAhead_, nullptr)) {
-            ShowStartedAhead(station);
-        } else {
-            ui_.tb_Play->setChecked(true);
-            tb_PlayClick();
-        }
+        if (std::exchange(startedAhead_, nullptr))
+            ShowStartedAhead();
+        else
+            Wczradio1Click();
         QCoreApplication::processEvents();
     }
     UpdateCaption();
-    ShowOutputState();
+    // The first showing's texts said other things: the output's state again.
+    if (playback_->outputMissing())
+        ShowStatusText(playback_->outputText());
     firstShowPending_ = false;
     if (!opcje_->ShowList())
         FitHeightToContent();
@@ -434,8 +434,7 @@ void Tf_MainForm::FormDestroy() {
     spectrum_.reset();
     stacje_.reset();
     list_.reset();
-    playback_.reset();
-    outputWaiter_.reset(); // joins an attempt that still uses the engine
+    playback_.reset(); // and its output's waiter, which joins an attempt that uses the engine
     if (engine_)
         engine_->free();
     engine_.reset();

@@ -107,7 +107,7 @@ public:
     TitleBand& Band() { return *band_; }
     audio::AudioEngine& Engine() { return *engine_; }
     // Null when the output opened at the start.
-    const OutputWaiter* OutputWait() const { return outputWaiter_.get(); }
+    const OutputWaiter* OutputWait() const { return playback_->outputWaiter(); }
     PlaybackController& Playback() { return *playback_; }
     StreamPlayer& Player();
     PlayerReportChannel& Reports();
@@ -138,9 +138,7 @@ public slots:
     void Zamknij1Click();
     void TrayIconDblClick();
 
-    // Playback.
-    // Every report of the stream worker, the stream's callbacks and the update check.
-    void WM_PLAYER_INFO_Handler(const kalvena::PlayerReport& report);
+    // Playback: each a call into the playback controller.
     void tb_PlayClick();
     void tb_StopClick();
     void Wczradio1Click();
@@ -253,7 +251,7 @@ private:
     QString FirstListFile() const;
     void ShowListReadAhead();
     // The window takes over a station that began connecting before it was built.
-    void ShowStartedAhead(const StationPtr& station);
+    void ShowStartedAhead();
     void InitMainWindow();
     void TestFirstRun();
     void ApplySettings();
@@ -280,8 +278,8 @@ public:
     bool CurrentIsReserved() const;
     void UpdateCaption();
 
-    // The recently selected group.
-    void RememberStation(const StationPtr& station);
+    // The recently selected group, shown again after a station went into it from `fromGroup`.
+    void ShowRecentStations(const QString& fromGroup);
     bool HasRecentGroupRow() const;
     void RefreshRecentGroupRows();
     void ClearRecentGroup();
@@ -289,11 +287,12 @@ public:
 
 private:
     void AddGroupRow(TGroupItem* group, bool atTop);
-    // False, starting nothing, for a station without a name or an address.
-    bool StartPlayback(const TStacja& station);
-    // The station Play starts: the one chosen in the list, else the one that played last.
-    StationPtr StationToPlay() const;
     void ConnectPlayback();
+    // The buttons, the recording's label and the tray's animation as the controller's state
+    // says: the one place they are drawn.
+    void ShowPlaybackState();
+    // Play of the station chosen (or the last one); the error box when there is none.
+    void PlayChosenOrSay();
     void CreateSpectrum();
     void DrawSpectrumFrame();
     void AnimateWhenSeen();
@@ -301,19 +300,12 @@ private:
     // Without the list the window is exactly as tall as what it shows.
     void FitHeightToContent();
     void ResetTrayAnimation();
-    // Releases a held record button, which finishes and announces the file, and disables it.
-    void EndRecording();
-    // The recording stopped by itself with its file incomplete: the button goes up, the clock
-    // stops, and the user is told where the file is and how much of it was saved.
+    // A recording has ended: where its file is, or how much of it was saved.
+    void AnnounceRecording(const PlaybackController::RecordingOutcome& ended);
+    // The recording stopped by itself with its file incomplete: the user is told where the
+    // file is and how much of it was saved.
     void RecordingFailed(const PlaybackController::RecordingOutcome& outcome);
     void StartRecording(bool fromSongStart);
-    // No output at the start: wait for one, saying so in the strip.
-    void WaitForOutput(const AudioEngineSetup::Options& options, int firstError);
-    // The strip's line about the output while it is awaited or missing.
-    void ShowOutputState();
-    // True when Play must wait for the output: it is looked for again, and `playWhenReady`
-    // starts the list's station once it opens.
-    bool AwaitingOutput(bool playWhenReady);
     void ToggleGroup(QTreeWidgetItem* row);
     void ConnectEditor();
     bool EditorEventFilter(QObject* watched, QEvent* event);
@@ -337,8 +329,6 @@ private:
     std::unique_ptr<TOpcje> opcje_;
     std::unique_ptr<audio::AudioEngine> engine_;
     std::unique_ptr<PlaybackController> playback_;
-    std::unique_ptr<OutputWaiter> outputWaiter_;
-    bool playWhenOutput_ = false;           // Play was pressed while the output was awaited
     std::optional<int> missingOutputError_; // why the output did not open at the start
     QString listReadAhead_;                 // the first showing's list, read before the window
     std::optional<QString> listAheadError_; // what reading it said, shown with the window
@@ -350,6 +340,7 @@ private:
     std::vector<std::unique_ptr<TGroupItem>> groups_; // one per group row of the view
     bool firstShowStarted_ = false;
     bool firstShowPending_ = true; // the first showing's work has not finished yet
+    bool emptyListSaid_ = false;   // the strip says that the list is empty
     bool Loading_ = false;
     bool Clearing_ = false;
     bool trackSelection_ = true; // off while the program itself rewrites rows

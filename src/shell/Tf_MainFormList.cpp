@@ -114,11 +114,10 @@ void Tf_MainForm::AddRecentGroupRow() {
              true, false);
 }
 
-void Tf_MainForm::RememberStation(const StationPtr& station) {
-    if (!stacje_ || !station)
+void Tf_MainForm::ShowRecentStations(const QString& fromGroup) {
+    if (!stacje_)
         return;
-    Guarded([&] { stacje_->AddToRecent(station.get()); });
-    if (list_->isRecentGroup(station->Group()) || !opcje_->ShowLastSelected())
+    if (list_->isRecentGroup(fromGroup) || !opcje_->ShowLastSelected())
         return; // restarting from the group itself reorders it at the next rebuild
     if (HasRecentGroupRow()) {
         trackSelection_ = false; // rewritten rows must not move the current selection
@@ -247,8 +246,14 @@ void Tf_MainForm::UpdateCaption() {
     const int n = stacje_->Count();
     setWindowTitle(
         WindowCaption(n, QFileInfo::exists(opcje_->StationListPath()), opcje_->StationListName()));
-    if (n == 0 && !playback_->active())
+    if (n == 0 && !playback_->active()) {
         ShowStatusText(StatusTexts::kEmptyList);
+        emptyListSaid_ = true;
+    } else if (n > 0 && std::exchange(emptyListSaid_, false) && !playback_->active()) {
+        // Stations came in without a reload (from the directory, a playlist): the strip
+        // no longer says that the list is empty.
+        ShowStatusText(StatusTexts::kChooseStation);
+    }
 }
 
 void Tf_MainForm::ToggleGroup(QTreeWidgetItem* row) {
@@ -315,10 +320,7 @@ void Tf_MainForm::lv_StacjeDblClick() {
         return;
     case Kind::Station:
         list_->setStation(stacje_->FindByID(StationListRows::itemOf(row)->IdText.toInt()));
-        ui_.tb_Play->setChecked(true);
-        ui_.tb_Stop->setChecked(false);
-        ShowStatusText(StatusTexts::kConnecting);
-        tb_PlayClick();
+        Wczradio1Click();
         return;
     }
 }

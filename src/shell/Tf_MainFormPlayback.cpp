@@ -1,6 +1,6 @@
-// The main window's playback: the handlers of play, stop, volume, mute and recording, which
-// send their commands to the playback controller, and the window's side of what the stream
-// worker reports (buttons, tray, boxes); the texts shown come from the controller.
+// The main window's playback: the handlers of play, stop, volume, mute and recording, each a
+// call into the playback controller, and the window as a view of it: the buttons, the tray's
+// animation, the labels and the boxes follow its state and signals, drawn in one place.
 #include "audio/AudioEngine.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageBoxes.h"
@@ -52,16 +52,6 @@ const QString kSongStartMissingText = QStringLiteral(
 
 // lame's own choice for our 44.1 kHz stereo, which is what it is run with.
 constexpr qint64 kRecordingBytesPerSecond = 128000 / 8;
-
-// The encoder that recordings need: beside the program first, else the system's.
-bool encoderAvailable() {
-    return !AppPaths::findDataFile(QStringLiteral("Library/lame")).isEmpty() ||
-           !QStandardPaths::findExecutable(QStringLiteral("lame")).isEmpty();
-}
-
-bool playable(const TStacja& station) {
-    return !station.DefUrl().isEmpty() && !station.Name().isEmpty();
-}
 } // namespace
 
 StreamPlayer& Tf_MainForm::Player() {
@@ -74,11 +64,12 @@ PlayerReportChannel& Tf_MainForm::Reports() {
 
 void Tf_MainForm::ConnectPlayback() {
     PlaybackController* p = playback_.get();
-    connect(&p->reports(), &PlayerReportChannel::received, this,
-            &Tf_MainForm::WM_PLAYER_INFO_Handler);
     connect(p, &PlaybackController::statusText, this, &Tf_MainForm::ShowStatusText);
-    connect(p, &PlaybackController::stateChanged, this,
-            [this] { emit playbackChanged(playback_->active()); });
+    connect(p, &PlaybackController::stateChanged, this, [this] {
+        ShowPlaybackState();
+        emit playbackChanged(playback_->active());
+    });
+    connect(p, &PlaybackController::recordingChanged, this, &Tf_MainForm::ShowPlaybackState);
     connect(p, &PlaybackController::nowPlayingChanged, this,
             [this](const QString&, const QString& title) {
                 ui_.l_NazwaStacji->setText(playback_->stationName());
@@ -105,6 +96,39 @@ void Tf_MainForm::ConnectPlayback() {
         ui_.sb_Glos->setValue(percent); // its change handler shows the mute button
         emit volumeChanged(percent);
     });
+    connect(p, &PlaybackController::connectFailed, this,
+            [this](int errorCode, const QString& statusLine) {
+                ShowBassError(this, *deps_.boxes, ConnectFailure::boxText(errorCode, statusLine),
+                              errorCode);
+            });
+    connect(p, &PlaybackController::noInternet, this,
+            [this] { ReportError(QStringLiteral("Nie jesteś podłączony do Internetu !!!")); });
+    connect(p, &PlaybackController::outputNotFound, this, [this](int errorCode) {
+        ShowBassError(this, *deps_.boxes, AudioEngineSetup::kNoDeviceText, errorCode);
+    });
+    connect(p, &PlaybackController::recordingFinished, this, &Tf_MainForm::AnnounceRecording);
+    connect(p, &PlaybackController::recentChanged, this, &Tf_MainForm::ShowRecentStations);
+    connect(p, &PlaybackController::listError, this, &Tf_MainForm::ReportError);
+}
+
+void Tf_MainForm::ShowPlaybackState() {
+    const PlaybackController& p = *playback_;
+    ui_.tb_Play->setChecked(p.active());
+    ui_.tb_Stop->setChecked(p.stopShown());
+    ui_.tb_Rec->setEnabled(p.canRecord());
+    ui_.tb_Rec->setChecked(p.recording());
+    ui_.tb_Rec->setIcon(ImageLists::icon(p.recording() ? Icon::Recording : Icon::Record));
+    ui_.l_Recording->setVisible(p.recording());
+    if (!p.recording())
+        ui_.l_Recording->clear();
+    const bool sounds = p.state() == PlaybackController::State::Playing ||
+                        p.state() == PlaybackController::State::Reconnecting;
+    if (sounds && tray_->IconVisible()) {
+        if (!tray_->CycleIcons())
+            tray_->setCycleIcons(true);
+    } else if (tray_->CycleIcons() || tray_->IconIndex() != 0) {
+        ResetTrayAnimation();
+    }
 }
 
 void Tf_MainForm::ResetTrayAnimation() {
@@ -113,142 +137,39 @@ void Tf_MainForm::ResetTrayAnimation() {
     tray_->setIcon(windowIcon());
 }
 
-void Tf_MainForm::EndRecording() {
-    if (ui_.tb_Rec->isChecked()) {
-        ui_.tb_Rec->setChecked(false);
-        tb_RecClick(); // finishes the file and announces it
-    }
-    ui_.tb_Rec->setEnabled(false);
-}
-
-bool Tf_MainForm::StartPlayback(const TStacja& station) {
-    if (!playback_->play(station))
-        return false;
-    ui_.lv_Stacje->playingChanged(); // another station of the same name
-    return true;
-}
-
-StationPtr Tf_MainForm::StationToPlay() const {
-    if (list_->station() && playable(*list_->station()))
-        return list_->station();
-    // Nothing chosen in the list: the station that played last, as the list has it now.
-    const auto last = playback_->lastStation();
-    if (!last)
-        return nullptr;
-    if (StationPtr listed = list_->find(last->Group(), last->Name()))
-        return listed;
-    return std::make_shared<TStacja>(*last);
-}
-
-void Tf_MainForm::WaitForOutput(const AudioEngineSetup::Options& options, int firstError) {
-    outputWaiter_ = std::make_unique<OutputWaiter>(*engine_, options, deps_.outputWaitLimit);
-    connect(outputWaiter_.get(), &OutputWaiter::ready, this, [this] {
-        if (std::exchange(playWhenOutput_, false)) {
-            Wczradio1Click();
-            return;
-        }
-        ShowStatusText(StatusTexts::kStopped);
-    });
-    connect(outputWaiter_.get(), &OutputWaiter::gaveUp, this, [this](int code) {
-        ShowOutputState();
-        // Asked for by Play: the user is told why nothing plays.
-        if (std::exchange(playWhenOutput_, false))
-            ShowBassError(this, *deps_.boxes, AudioEngineSetup::kNoDeviceText, code);
-    });
-    outputWaiter_->wait(firstError);
-    ShowOutputState();
-}
-
-void Tf_MainForm::ShowOutputState() {
-    if (!outputWaiter_)
+void Tf_MainForm::PlayChosenOrSay() {
+    if (playback_->playChosen())
         return;
-    switch (outputWaiter_->state()) {
-    case OutputWaiter::State::Ready:
-        break;
-    case OutputWaiter::State::Waiting:
-        ShowStatusText(
-            playWhenOutput_
-                ? StatusTexts::kLookingForOutput
-                : StatusTexts::waitingForOutput(
-                      std::chrono::ceil<std::chrono::seconds>(outputWaiter_->limit()).count()));
-        break;
-    case OutputWaiter::State::Missing:
-        ShowStatusText(StatusTexts::kNoOutput);
-        break;
-    }
-}
-
-bool Tf_MainForm::AwaitingOutput(bool playWhenReady) {
-    if (!outputWaiter_ || outputWaiter_->state() == OutputWaiter::State::Ready)
-        return false;
-    ui_.tb_Play->setChecked(false);
-    playWhenOutput_ = playWhenOutput_ || playWhenReady;
-    if (outputWaiter_->state() == OutputWaiter::State::Missing) {
-        // Play after the wait ended: one more look, and the error if it is still missing.
-        playWhenOutput_ = true;
-        outputWaiter_->tryAgain();
-    }
-    ShowStatusText(StatusTexts::kLookingForOutput);
-    return true;
+    if (!firstShowPending_)
+        ReportError(StatusTexts::kNoStationChosen + QStringLiteral(" !!!"));
+    playback_->nothingToPlay();
 }
 
 void Tf_MainForm::tb_PlayClick() {
-    if (ui_.tb_Play->isChecked() && AwaitingOutput(true))
-        return;
-    if (!ui_.tb_Play->isChecked()) {
-        // Released: silence.
-        playback_->stop();
-        ui_.tb_Play->setChecked(false);
-        ui_.tb_Stop->setChecked(false);
-        ResetTrayAnimation();
-        return;
-    }
-    ui_.tb_Stop->setChecked(false);
-    const StationPtr station = StationToPlay();
-    if (station && StartPlayback(*station)) {
-        ui_.tb_Play->setChecked(true);
-        ui_.tb_Stop->setChecked(false);
-        RememberStation(station);
-        return;
-    }
-    if (!firstShowPending_)
-        ReportError(StatusTexts::kNoStationChosen + QStringLiteral(" !!!"));
-    ui_.tb_Play->setChecked(false);
-    ui_.tb_Stop->setChecked(true);
+    // The click has flipped the button; what it means follows what plays.
+    if (playback_->active())
+        playback_->release(); // released: silence
+    else
+        PlayChosenOrSay();
+    ShowPlaybackState();
 }
 
 void Tf_MainForm::tb_StopClick() {
-    playWhenOutput_ = false; // a Play kept for the output is taken back
     const bool wasConnecting = playback_->state() == PlaybackController::State::Connecting;
     playback_->stop();
-    ResetTrayAnimation();
-    ui_.tb_Stop->setChecked(ui_.tb_Play->isChecked());
-    ui_.tb_Play->setChecked(false);
-    EndRecording();
     if (wasConnecting)
         QApplication::beep();
-    ui_.l_Recording->clear();
-    ShowStatusText(StatusTexts::kStopped);
+    ShowPlaybackState();
 }
 
 void Tf_MainForm::Wczradio1Click() {
-    ui_.tb_Play->setChecked(true);
-    ui_.tb_Stop->setChecked(false);
-    ShowStatusText(StatusTexts::kConnecting);
-    tb_PlayClick();
+    PlayChosenOrSay();
+    ShowPlaybackState();
 }
 
 void Tf_MainForm::PlayFromDesktop() {
-    if (playback_->active() || AwaitingOutput(true))
-        return;
-    const StationPtr station = StationToPlay();
-    if (!station || !StartPlayback(*station)) {
+    if (!playback_->active() && !playback_->playChosen())
         ShowStatusText(StatusTexts::kNoStationChosen);
-        return;
-    }
-    ui_.tb_Play->setChecked(true);
-    ui_.tb_Stop->setChecked(false);
-    RememberStation(station);
 }
 
 void Tf_MainForm::StopFromDesktop() {
@@ -257,35 +178,16 @@ void Tf_MainForm::StopFromDesktop() {
 }
 
 void Tf_MainForm::NextFromDesktop(int step) {
-    if (AwaitingOutput(false))
-        return;
-    const StationPtr current = StationToPlay();
-    const StationPtr next = current ? list_->neighbour(*current, step) : nullptr;
-    if (!next || !StartPlayback(*next)) {
+    if (!playback_->next(step))
         ShowStatusText(StatusTexts::kNoStationChosen);
-        return;
-    }
-    list_->setStation(next);
-    ui_.tb_Play->setChecked(true);
-    ui_.tb_Stop->setChecked(false);
-    RememberStation(next);
 }
 
 void Tf_MainForm::PlayRecentStation(const StationPtr& station) {
-    if (!station || AwaitingOutput(false))
-        return;
-    if (!StartPlayback(*station)) {
+    if (station && !playback_->play(*station))
         ShowStatusText(StatusTexts::kNoStationChosen);
-        return;
-    }
-    ui_.tb_Play->setChecked(true);
-    ui_.tb_Stop->setChecked(false);
-    RememberStation(station);
 }
 
 void Tf_MainForm::sb_PlayClick() {
-    if (AwaitingOutput(false))
-        return;
     if (ui_.e_Add_URL->text().isEmpty() && ui_.e_Add_Name->text().isEmpty()) {
         ReportError(QStringLiteral("Nie podano wszystkich niezbędnych danych, aby móc odtworzyć "
                                    "dodawaną/edytowaną stację !!!"));
@@ -296,17 +198,11 @@ void Tf_MainForm::sb_PlayClick() {
         links << ui_.lb_Add_Linki->item(i)->text();
     const TStacja trial(0, ui_.e_Add_Name->text(), ui_.e_Add_Group->currentText(),
                         ui_.e_Add_URL->text(), ui_.e_Add_LinkDoProgramu->text(), links);
-    StartPlayback(trial);
-    ui_.tb_Play->setChecked(true);
-    ui_.tb_Stop->setChecked(false);
+    playback_->play(trial);
 }
 
 bool Tf_MainForm::PlayStation(const TStacja& station) {
-    if (AwaitingOutput(false) || !StartPlayback(station))
-        return false;
-    ui_.tb_Play->setChecked(true);
-    ui_.tb_Stop->setChecked(false);
-    return true;
+    return playback_->play(station);
 }
 
 void Tf_MainForm::SetVolume(int volume) {
@@ -333,36 +229,27 @@ void Tf_MainForm::tb_MuteClick() {
 }
 
 void Tf_MainForm::tb_RecClick() {
-    if (ui_.tb_Rec->isChecked()) {
+    // The click has flipped the button; what it means follows the recording.
+    if (!playback_->recording()) {
         // Shift with the click: the song heard now, from its start.
         StartRecording(ui_.tb_RecClickKeys->take().testFlag(Qt::ShiftModifier));
         return;
     }
-    ui_.tb_Rec->setIcon(ImageLists::icon(Icon::Record));
-    ui_.l_Recording->hide();
-    const RecordingOutcome stopped = playback_->stopRecording();
-    if (stopped.kind == RecordingOutcome::Kind::BrokeOff)
-        RecordingFailed(stopped);
-    else if (stopped.kind == RecordingOutcome::Kind::Saved)
-        deps_.boxes->show(this, QStringLiteral("INFORMACJA"),
-                          QStringLiteral("Nagranie zapisane zostało w następującej lokalizacji: ") +
-                              QDir::toNativeSeparators(stopped.path),
-                          MessageBoxes::Icon::Information);
+    AnnounceRecording(playback_->stopRecording());
 }
 
 void Tf_MainForm::RecordFromMenu(bool fromSongStart) {
     // Only while a station plays and nothing is being recorded yet.
-    if (!ui_.tb_Rec->isEnabled() || ui_.tb_Rec->isChecked())
+    if (!playback_->canRecord() || playback_->recording())
         return;
-    ui_.tb_Rec->setChecked(true);
     StartRecording(fromSongStart);
 }
 
 void Tf_MainForm::StartRecording(bool fromSongStart) {
     const RecordingOutcome started = playback_->startRecording(fromSongStart);
+    ShowPlaybackState();
     if (started.kind == RecordingOutcome::Kind::CouldNotStart) {
         // Said at once, with the button back up: no clock running for a file never made.
-        ui_.tb_Rec->setChecked(false);
         ReportError(QStringLiteral("Nie mogę rozpocząć nagrywania do pliku \"%1\". Sprawdź, "
                                    "czy folder istnieje i czy można w nim zapisywać.\n(Kod "
                                    "błędu: %2)")
@@ -370,18 +257,24 @@ void Tf_MainForm::StartRecording(bool fromSongStart) {
                         .arg(started.errorCode));
         return;
     }
-    ui_.tb_Rec->setIcon(ImageLists::icon(Icon::Recording));
-    ui_.l_Recording->show();
     if (started.songStartMissing)
         deps_.boxes->show(this, QStringLiteral("INFORMACJA"), kSongStartMissingText,
                           MessageBoxes::Icon::Information);
 }
 
+void Tf_MainForm::AnnounceRecording(const RecordingOutcome& ended) {
+    ShowPlaybackState();
+    if (ended.kind == RecordingOutcome::Kind::BrokeOff)
+        RecordingFailed(ended);
+    else if (ended.kind == RecordingOutcome::Kind::Saved)
+        deps_.boxes->show(this, QStringLiteral("INFORMACJA"),
+                          QStringLiteral("Nagranie zapisane zostało w następującej lokalizacji: ") +
+                              QDir::toNativeSeparators(ended.path),
+                          MessageBoxes::Icon::Information);
+}
+
 void Tf_MainForm::RecordingFailed(const RecordingOutcome& outcome) {
-    ui_.tb_Rec->setChecked(false);
-    ui_.tb_Rec->setIcon(ImageLists::icon(Icon::Record));
-    ui_.l_Recording->clear();
-    ui_.l_Recording->hide();
+    ShowPlaybackState();
     const QFileInfo file(outcome.path);
     const qint64 seconds = file.exists() ? file.size() / kRecordingBytesPerSecond : 0;
     const QString saved =
@@ -427,49 +320,6 @@ void Tf_MainForm::RenderFrame() {
                              .arg(seconds % 60, 2, 10, QChar(u'0'));
     if (ui_.l_Recording->text() != text)
         ui_.l_Recording->setText(text);
-}
-
-void Tf_MainForm::WM_PLAYER_INFO_Handler(const PlayerReport& report) {
-    if (report.code == INFO_UPDATE_READY) {
-        online_->UpdateReady();
-        return;
-    }
-    if (!playback_->handle(report))
-        return; // a connection that was stopped or replaced
-    switch (report.code) {
-    case INFO_CONNECTING:
-        ResetTrayAnimation();
-        ui_.tb_Rec->setEnabled(false);
-        break;
-    case INFO_CONNECT_FAILED:
-        ui_.tb_Play->setChecked(false);
-        ResetTrayAnimation();
-        // A stream that ended for good while recording has finished its file: say where.
-        EndRecording();
-        ShowBassError(this, *deps_.boxes, ConnectFailure::boxText(int(report.number), report.text),
-                      int(report.number));
-        break;
-    case INFO_STREAM_ENDED:
-        ui_.tb_Play->setChecked(false);
-        ResetTrayAnimation();
-        EndRecording();
-        break;
-    case INFO_PLAYING:
-        ui_.tb_Stop->setChecked(false);
-        ui_.tb_Rec->setEnabled(encoderAvailable());
-        if (tray_->IconVisible())
-            tray_->setCycleIcons(true);
-        break;
-    case INFO_NO_INTERNET:
-        ui_.tb_Stop->setChecked(false);
-        ui_.tb_Play->setChecked(false);
-        ui_.tb_Rec->setEnabled(false);
-        ui_.tb_Rec->setChecked(false);
-        ReportError(QStringLiteral("Nie jesteś podłączony do Internetu !!!"));
-        break;
-    default:
-        break;
-    }
 }
 
 } // namespace kalvena

@@ -23,6 +23,7 @@ void Tf_MainForm::PrepareCore() {
     opcje_ = std::make_unique<TOpcje>();
     engine_ = std::make_unique<audio::AudioEngine>();
     playback_ = std::make_unique<PlaybackController>(*engine_, *opcje_, deps_.isReachable, nullptr);
+    playback_->setStationList(list_.get());
     TestFirstRun();
     switch (InitAudioEngine(*engine_, *deps_.boxes, audioOptions())) {
     case AudioEngineSetup::Outcome::Ready:
@@ -45,8 +46,14 @@ void Tf_MainForm::PrepareCore() {
     // A list that could not be read is said first; Play waits for a missing output.
     if (!opcje_->AutoPlay() || listReadAhead_.isEmpty() || listAheadError_ || missingOutputError_)
         return;
-    if (const StationPtr station = StationToPlay(); station && playback_->playAhead(*station))
+    // What remembering it says (a list that cannot be written) is shown with the window.
+    const QMetaObject::Connection listError =
+        connect(playback_.get(), &PlaybackController::listError, this,
+                [this](const QString& message) { listAheadError_ = message; });
+    if (const StationPtr station = playback_->stationToPlay();
+        station && playback_->playAhead(*station))
         startedAhead_ = station;
+    disconnect(listError);
 }
 
 AudioEngineSetup::Options Tf_MainForm::audioOptions() const {
@@ -84,12 +91,10 @@ void Tf_MainForm::ShowListReadAhead() {
     Loading_ = false;
 }
 
-void Tf_MainForm::ShowStartedAhead(const StationPtr& station) {
-    ui_.tb_Play->setChecked(true);
-    ui_.tb_Stop->setChecked(false);
+void Tf_MainForm::ShowStartedAhead() {
     playback_->announce();
+    ShowPlaybackState();
     ui_.lv_Stacje->playingChanged();
-    RememberStation(station);
 }
 
 } // namespace kalvena

@@ -3,6 +3,8 @@
 #include "stations/TStacje.h"
 #include "stations/TextCompare.h"
 
+#include <algorithm>
+
 namespace kalvena {
 
 StationListController::StationListController(TStacje& stations) : stations_(stations) {
@@ -63,8 +65,35 @@ QString StationListController::groupForNewStation() const {
     return !station_ || stationIsReserved() ? group_ : station_->Group();
 }
 
-StationPtr StationListController::neighbour(const TStacja& of, int step) const {
-    const QList<StationPtr> group = stations_.StationsOfGroup(of.Group());
+StationPtr StationListController::neighbour(const TStacja& of, int step, bool sorted) const {
+    QList<StationPtr> group;
+    if (isReserved(of.Group())) {
+        // Where the list keeps it: the same name at the same address, else the same name.
+        StationPtr home;
+        for (const StationPtr& s : stations_.Stations()) {
+            if (!TextCompare::sameText(s->Name(), of.Name()))
+                continue;
+            if (s->DefUrl() == of.DefUrl()) {
+                home = s;
+                break;
+            }
+            if (!home)
+                home = s;
+        }
+        if (home)
+            return neighbour(*home, step, sorted);
+        if (!isRecentGroup(of.Group()))
+            return nullptr;
+        group = stations_.RecentStations(); // as the group's row shows them: not sorted
+    } else {
+        group = stations_.StationsOfGroup(of.Group());
+        if (sorted) {
+            std::stable_sort(
+                group.begin(), group.end(), [](const StationPtr& a, const StationPtr& b) {
+                    return TextCompare::compareAsciiIgnoringCase(a->Name(), b->Name()) < 0;
+                });
+        }
+    }
     qsizetype at = -1;
     for (qsizetype i = 0; i < group.size(); ++i) {
         if (TextCompare::sameText(group[i]->Name(), of.Name())) {

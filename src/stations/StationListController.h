@@ -50,9 +50,13 @@ public:
     void setEditorMode(EditorMode mode) { editorMode_ = mode; }
     bool adding() const { return editorMode_ == EditorMode::Adding; }
 
-    // The station `step` places after (or, negative, before) `of` in its group, wrapping
-    // around; of itself when it is alone, null when it is in no group of the list.
-    StationPtr neighbour(const TStacja& of, int step) const;
+    // The station `step` places after (or, negative, before) `of` in its group in the order
+    // the list shows it (by name when `sorted`), wrapping around; of itself when it is alone,
+    // null when it is in no group of the list. An entry of a reserved group (the default
+    // station auto-play plays, the recently selected the tray's menu plays) stands for the
+    // list's own station of that name and address where there is one; else an entry of the
+    // recently selected has the group's entries for neighbours.
+    StationPtr neighbour(const TStacja& of, int step, bool sorted) const;
     // The list's station of that group and name (letter case ignored), if any.
     StationPtr find(const QString& group, const QString& name) const;
 

@@ -421,11 +421,8 @@ private slots:
         Tf_MainForm& form = f.create(options);
         QVERIFY(f.showAndSettle());
         QVERIFY(!form.ui().tmr_CheckForUpdate->isActive());
-        // Even the timer's handler and the check's report do nothing in this kind of build.
+        // Even the timer's handler does nothing in this kind of build.
         form.tmr_CheckForUpdateTimer();
-        PlayerReport report;
-        report.code = INFO_UPDATE_READY;
-        form.WM_PLAYER_INFO_Handler(report);
         QTest::qWait(200);
         QCOMPARE(server.requestCount("/version.ini"), 0);
         QVERIFY(f.boxes.boxes.isEmpty());

@@ -11,8 +11,10 @@
 #include "platform/AppPaths.h"
 #include "playback/PlayerReport.h"
 #include "playback/PlayerReportChannel.h"
+#include "playback/StatusTexts.h"
 #include "playback/StreamPlayer.h"
 #include "presentation/ClickableLabel.h"
+#include "presentation/TitleBand.h"
 #include "settings/U_WspolneFunkcje.h"
 #include "shell/KalvenaApplication.h"
 #include "shell/MainFormDirectory.h"
@@ -218,8 +220,14 @@ private slots:
             QStringLiteral("json/url/") + w.dialog()->selectedStation()->uuid);
         QCOMPARE(clicks.size(), 1);
         QCOMPARE(w.directory.requestsTo(QStringLiteral("json/url/")).size(), 0); // only that one
-        // The list itself did not change.
-        QCOMPARE(bytesOf(w.path), kMyList.toUtf8());
+        // The station went to the recently selected ones, as every station started does, and
+        // the dialog says that it plays; the list's own groups did not change.
+        QCOMPARE(w.dialog()->l_Status->text(),
+                 QStringLiteral("Odtwarzam stację „Radio Testowe Jedynka”."));
+        QCOMPARE(w.form().Stacje().RecentStations().first()->Name(),
+                 QStringLiteral("Radio Testowe Jedynka"));
+        QCOMPARE(w.form().Stacje().StationsOfGroup(QStringLiteral("Rock")).size(), 1);
+        QCOMPARE(w.form().Stacje().Count(), 1);
     }
 
     void aStationIsAddedOnceToAGroupWhilePlaybackGoesOn() {
@@ -395,6 +403,21 @@ private slots:
         QCOMPARE(form.Stacje().Count(), 13);
         QTRY_COMPARE_WITH_TIMEOUT(dialog->lv_Wyniki->topLevelItemCount(), 2, 20000);
         QCOMPARE(dialog->lv_Wyniki->topLevelItem(0)->text(1), QStringLiteral("CZ"));
+    }
+
+    // Stations added from the directory to an empty list: the strip stops saying that the
+    // list is empty.
+    void addingToAnEmptyListLeavesTheEmptyListsText() {
+        Window w(QStringLiteral("<list></list>"));
+        QVERIFY(w.f.showAndSettle());
+        QCOMPARE(w.form().Band().Text(), StatusTexts::kEmptyList);
+        w.action("Wyszukajstacje1")->trigger();
+        QVERIFY(w.search(QStringLiteral("PL")));
+        w.select(QStringLiteral("Radio Testowe Jedynka"));
+        w.dialog()->e_Grupa->setEditText(QStringLiteral("Polskie"));
+        w.dialog()->sb_DodajDoListy->click();
+        QCOMPARE(w.form().Stacje().Count(), 1);
+        QCOMPARE(w.form().Band().Text(), StatusTexts::kChooseStation);
     }
 
     void aPlaylistIsImportedIntoAGroupAndExportedAgain() {

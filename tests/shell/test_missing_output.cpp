@@ -70,20 +70,18 @@ private slots:
         QVERIFY(f.boxes.boxes.isEmpty());
         QCOMPARE(form.Stacje().Count(), 1);
 
-        // Play while waiting is kept for the output, not refused.
-        QSignalSpy playing(&form, &Tf_MainForm::playbackChanged);
+        // Play while waiting is kept for the output, not refused: a state the views show.
         QSignalSpy nowPlaying(&form, &Tf_MainForm::nowPlayingChanged);
         form.ui().tb_Play->trigger();
-        QVERIFY(!form.ui().tb_Play->isChecked());
+        QVERIFY(form.ui().tb_Play->isChecked());
+        QCOMPARE(form.Playback().state(), PlaybackController::State::WaitingForOutput);
         QCOMPARE(form.Band().Text(), QStringLiteral("Szukam urządzenia audio ..."));
         QVERIFY(!form.Engine().isStarted());
         QCOMPARE(station.requests(), 0);
 
         f.outputPresent->store(true);
-        QTRY_VERIFY_WITH_TIMEOUT(!playing.isEmpty(), 10000);
-        QCOMPARE(playing.first().first().toBool(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(form.Engine().isStarted(), 10000);
         QCOMPARE(form.OutputWait()->state(), OutputWaiter::State::Ready);
-        QVERIFY(form.Engine().isStarted());
         QVERIFY(!nowPlaying.isEmpty());
         QCOMPARE(nowPlaying.first().first().toString(), QStringLiteral("Alfa"));
         QVERIFY(form.ui().tb_Play->isChecked());
@@ -96,7 +94,6 @@ private slots:
         SilentStation station;
         Tf_MainForm& form = startWithoutOutput(f, station, std::chrono::seconds(60));
         QVERIFY(f.showAndSettle());
-        QSignalSpy playing(&form, &Tf_MainForm::playbackChanged);
         form.ui().tb_Play->trigger();
         form.ui().tb_Stop->trigger();
         f.outputPresent->store(true);
@@ -104,8 +101,26 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(!form.Playback().active());
         QVERIFY(!form.ui().tb_Play->isChecked());
-        QVERIFY(!playing.contains(QVariantList{true}));
         QCOMPARE(station.requests(), 0);
+    }
+
+    // A station chosen from the tray's recently selected while the output is awaited is kept,
+    // as Play is, and plays once the output comes.
+    void aRecentStationChosenWhileWaitingPlaysWhenTheOutputComes() {
+        test::MainWindowFixture f;
+        SilentStation station;
+        Tf_MainForm& form = startWithoutOutput(f, station, std::chrono::seconds(60));
+        QVERIFY(f.showAndSettle());
+        const StationPtr alfa = form.Stacje().StationsOfGroup(QStringLiteral("Rock")).first();
+        form.PlayRecentStation(alfa);
+        QCOMPARE(form.Playback().state(), PlaybackController::State::WaitingForOutput);
+        QVERIFY(form.ui().tb_Play->isChecked());
+        QCOMPARE(station.requests(), 0);
+        f.outputPresent->store(true);
+        QTRY_COMPARE_WITH_TIMEOUT(station.requests(), 1, 10000);
+        QVERIFY(form.Playback().active());
+        QCOMPARE(form.Playback().playingStation()->Name(), QStringLiteral("Alfa"));
+        QVERIFY(f.boxes.boxes.isEmpty());
     }
 
     void anOutputThatComesUnaskedLeavesTheStripReady() {
@@ -148,11 +163,9 @@ private slots:
 
         // The sound server came up late: the next Play finds it and plays.
         f.outputPresent->store(true);
-        QSignalSpy playing(&form, &Tf_MainForm::playbackChanged);
         form.ui().tb_Play->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(!playing.isEmpty(), 10000);
-        QCOMPARE(playing.first().first().toBool(), true);
-        QVERIFY(form.Engine().isStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(form.Engine().isStarted(), 10000);
+        QVERIFY(form.Playback().active());
         QTRY_COMPARE_WITH_TIMEOUT(station.requests(), 1, 10000);
         QCOMPARE(f.boxes.boxes.size(), 1);
     }

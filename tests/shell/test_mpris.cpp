@@ -186,6 +186,62 @@ private slots:
         QCOMPARE(status(), QStringLiteral("Stopped"));
     }
 
+    // After auto-play the desktop sees what plays and its play-pause key stops and starts it;
+    // Next and Previous go through the playing station's group in the order the list shows
+    // it, also for a station started from the tray's recently selected.
+    void autoPlayIsSeenAndNextFollowsTheList() {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        const QByteArray at = "http://127.0.0.1:" + QByteArray::number(silent.serverPort());
+        test::MainWindowFixture f;
+        // As the file has them: Charlie, Alfa, Bravo; the list shows them by name.
+        f.rememberList(QStringLiteral("lista.isr"),
+                       "<list><group description=\"Test\"><station def_url=\"" + at +
+                           "/c\" name=\"Charlie\"/><station def_url=\"" + at +
+                           "/a\" name=\"Alfa\"/><station def_url=\"" + at +
+                           "/b\" name=\"Bravo\"/></group><default name=\"Bravo\"><url>" + at +
+                           "/b</url></default></list>");
+        test::MainWindowFixture::setInt(QStringLiteral("AutoPlay"), 1);
+        test::MainWindowFixture::setInt(QStringLiteral("SortItem"), 1);
+        f.create();
+        QVERIFY(f.showAndSettle());
+        // As the program does: the controls follow the window once it exists.
+        MprisService service(MediaControls::actionsFor(*f.form));
+        MediaControls::follow(*f.form, service);
+        QVERIFY(service.registerOnSessionBus());
+        QVERIFY(f.form->Playback().active());
+        QCOMPARE(status(), QStringLiteral("Paused")); // connecting: not yet heard
+        QVERIFY(metadata().contains(QStringLiteral("Bravo")));
+
+        const auto playingName = [&f] {
+            return f.form->Playback().playingStation()->Name();
+        };
+        dbusSend({QStringLiteral("org.mpris.MediaPlayer2.Player.Next")});
+        QCOMPARE(playingName(), QStringLiteral("Charlie"));
+        dbusSend({QStringLiteral("org.mpris.MediaPlayer2.Player.Next")});
+        QCOMPARE(playingName(), QStringLiteral("Alfa"));
+        dbusSend({QStringLiteral("org.mpris.MediaPlayer2.Player.Previous")});
+        QCOMPARE(playingName(), QStringLiteral("Charlie"));
+        QVERIFY(metadata().contains(QStringLiteral("Charlie")));
+
+        dbusSend({QStringLiteral("org.mpris.MediaPlayer2.Player.PlayPause")});
+        QVERIFY(!f.form->Playback().active());
+        QCOMPARE(status(), QStringLiteral("Stopped"));
+        dbusSend({QStringLiteral("org.mpris.MediaPlayer2.Player.PlayPause")});
+        QVERIFY(f.form->Playback().active());
+
+        // From the tray's menu: an entry of the recently selected group.
+        StationPtr alfa;
+        for (const StationPtr& s : f.form->Stacje().RecentStations())
+            if (s->Name() == QStringLiteral("Alfa"))
+                alfa = s;
+        QVERIFY(alfa);
+        f.form->PlayRecentStation(alfa);
+        dbusSend({QStringLiteral("org.mpris.MediaPlayer2.Player.Next")});
+        QCOMPARE(playingName(), QStringLiteral("Bravo"));
+        QVERIFY(f.boxes.boxes.isEmpty());
+    }
+
     void changesAreAnnounced() {
         MprisService service({});
         QVERIFY(service.registerOnSessionBus());

@@ -84,7 +84,7 @@ private slots:
         for (const QString& start : starts) {
             const StationPtr station = stationOf(w.form().Stacje(), start);
             QVERIFY2(station, qPrintable(start));
-            w.form().RememberStation(station);
+            QVERIFY(w.form().Playback().play(*station));
         }
 
         // The rows written in place did not move the selection.

@@ -11,15 +11,20 @@ using namespace kalvena;
 
 namespace {
 
-// Rock: Alfa, Beta, Gamma; Jazz: Solo; the default station's group; the recent group.
+// Rock: Alfa, Beta, Gamma; Jazz: Solo; Pop: Mike, Alfa, Zulu (not in order); the default
+// station's group; the recent group: Alfa (of Rock) and Obca (of no group).
 const QByteArray kList =
     "<list><group description=\"Rock\">"
     "<station def_url=\"http://r/a\" name=\"Alfa\"/><station def_url=\"http://r/b\" name=\"Beta\"/>"
     "<station def_url=\"http://r/g\" name=\"Gamma\"/></group>"
     "<group description=\"Jazz\"><station def_url=\"http://j/s\" name=\"Solo\"/></group>"
+    "<group description=\"Pop\"><station def_url=\"http://p/m\" name=\"Mike\"/>"
+    "<station def_url=\"http://p/a\" name=\"Alfa\"/><station def_url=\"http://p/z\" "
+    "name=\"Zulu\"/></group>"
     "<group description=\"Domyślna stacja\"><station def_url=\"http://d/s\" name=\"Stała\"/>"
     "</group><group description=\"Ostatnio wybierane\">"
-    "<station def_url=\"http://r/a\" name=\"Alfa\"/></group></list>";
+    "<station def_url=\"http://r/a\" name=\"Alfa\"/><station def_url=\"http://o/x\" "
+    "name=\"Obca\"/></group></list>";
 
 struct Fixture {
     Fixture() {
@@ -85,33 +90,62 @@ private slots:
         QTEST(f.list.groupForNewStation(), "newStationGroup");
     }
 
-    void neighboursWrapAroundTheGroup_data() {
+    void neighboursInTheOrderShown_data() {
         QTest::addColumn<QString>("group");
         QTest::addColumn<QString>("of");
+        QTest::addColumn<QString>("address");
         QTest::addColumn<int>("step");
-        QTest::addColumn<QString>("expected"); // empty: none
+        QTest::addColumn<bool>("sorted");
+        QTest::addColumn<QString>("expected"); // group/name; empty: none
+        const QString recent = QStringLiteral("Ostatnio wybierane");
         QTest::newRow("next") << "Rock"
-                              << "Alfa" << 1 << "Beta";
+                              << "Alfa"
+                              << "http://r/a" << 1 << false << "Rock/Beta";
         QTest::newRow("next of the last") << "Rock"
-                                          << "Gamma" << 1 << "Alfa";
+                                          << "Gamma"
+                                          << "http://r/g" << 1 << false << "Rock/Alfa";
         QTest::newRow("previous of the first") << "Rock"
-                                               << "Alfa" << -1 << "Gamma";
+                                               << "Alfa"
+                                               << "http://r/a" << -1 << false << "Rock/Gamma";
         QTest::newRow("letter case ignored") << "Rock"
-                                             << "beta" << -1 << "Alfa";
+                                             << "beta"
+                                             << "http://r/b" << -1 << false << "Rock/Alfa";
         QTest::newRow("alone in its group") << "Jazz"
-                                            << "Solo" << 1 << "Solo";
+                                            << "Solo"
+                                            << "http://j/s" << 1 << false << "Jazz/Solo";
         QTest::newRow("not in the list") << "Rock"
-                                         << "Delta" << 1 << "";
+                                         << "Delta"
+                                         << "http://r/d" << 1 << false << "";
+        // The list shows a group's stations by name when it sorts them.
+        QTest::newRow("as the file has them") << "Pop"
+                                              << "Mike"
+                                              << "http://p/m" << 1 << false << "Pop/Alfa";
+        QTest::newRow("by name") << "Pop"
+                                 << "Mike"
+                                 << "http://p/m" << 1 << true << "Pop/Zulu";
+        // Auto-play and the tray's menu play entries of the recently selected group: their
+        // neighbours are those of the list's station of that name and address.
+        QTest::newRow("a recent entry of Rock") << recent << "Alfa"
+                                                << "http://r/a" << 1 << false << "Rock/Beta";
+        QTest::newRow("a recent entry of Pop") << recent << "Alfa"
+                                               << "http://p/a" << 1 << true << "Pop/Mike";
+        QTest::newRow("the default station of Jazz") << "Domyślna stacja"
+                                                     << "Solo"
+                                                     << "http://j/s" << 1 << false << "Jazz/Solo";
+        QTest::newRow("a recent entry of no group")
+            << recent << "Obca"
+            << "http://o/x" << 1 << false << recent + "/Alfa";
     }
-    void neighboursWrapAroundTheGroup() {
+    void neighboursInTheOrderShown() {
         QFETCH(QString, group);
         QFETCH(QString, of);
+        QFETCH(QString, address);
         QFETCH(int, step);
+        QFETCH(bool, sorted);
         QFETCH(QString, expected);
         Fixture f;
-        const StationPtr next =
-            f.list.neighbour(TStacja(0, of, group, QStringLiteral("x"), {}), step);
-        QCOMPARE(next ? next->Name() : QString(), expected);
+        const StationPtr next = f.list.neighbour(TStacja(0, of, group, address, {}), step, sorted);
+        QCOMPARE(next ? next->Group() + u'/' + next->Name() : QString(), expected);
     }
 };
 
