@@ -291,6 +291,8 @@ private:
     // The buttons, the recording's label and the tray's animation as the controller's state
     // says: the one place they are drawn.
     void ShowPlaybackState();
+    // The mute button as the controller's volume says.
+    void ShowMuteState();
     // Play of the station chosen (or the last one); the error box when there is none.
     void PlayChosenOrSay();
     void CreateSpectrum();

@@ -1,5 +1,6 @@
 // Ties every control and menu item of the main window to its handler, and holds the title
 // strip's mouse and timer handlers.
+#include "playback/PlaybackController.h"
 #include "presentation/ClickableLabel.h"
 #include "presentation/StatusBarWidget.h"
 #include "presentation/TitleBand.h"
@@ -71,7 +72,7 @@ void Tf_MainForm::ConnectCommandMap() {
     connect(u.NagrajOdPoczatku, &QAction::triggered, this, [this] { RecordFromMenu(true); });
     // What the menu offers follows what the button can do now.
     connect(u.RecordMenu, &QMenu::aboutToShow, this, [this] {
-        const bool free = ui_.tb_Rec->isEnabled() && !ui_.tb_Rec->isChecked();
+        const bool free = playback_->canRecord() && !playback_->recording();
         ui_.NagrajOdTeraz->setEnabled(free);
         ui_.NagrajOdPoczatku->setEnabled(free);
     });

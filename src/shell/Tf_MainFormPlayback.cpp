@@ -209,21 +209,17 @@ void Tf_MainForm::SetVolume(int volume) {
     playback_->setVolume(volume);
 }
 
-void Tf_MainForm::sb_GlosChange(int) {
-    if (ui_.tb_Mute->isChecked()) {
-        ui_.tb_Mute->setIcon(ImageLists::icon(Icon::SoundOn));
-        ui_.tb_Mute->setChecked(false);
-    }
-    if (ui_.sb_Glos->value() == 0) {
-        ui_.tb_Mute->setIcon(ImageLists::icon(Icon::Muted));
-        ui_.tb_Mute->setChecked(true);
-    }
-    SetVolume(ui_.sb_Glos->value());
+void Tf_MainForm::sb_GlosChange(int value) {
+    SetVolume(value);
+    ShowMuteState();
 }
 
 void Tf_MainForm::tb_MuteClick() {
-    playback_->toggleMute();
-    // The slider follows the controller; the button shows what it now is.
+    playback_->toggleMute(); // the slider follows the controller
+    ShowMuteState();
+}
+
+void Tf_MainForm::ShowMuteState() {
     ui_.tb_Mute->setIcon(ImageLists::icon(playback_->muted() ? Icon::Muted : Icon::SoundOn));
     ui_.tb_Mute->setChecked(playback_->muted());
 }

@@ -80,8 +80,9 @@ private slots:
         QCOMPARE(station.requests(), 0);
 
         f.outputPresent->store(true);
-        QTRY_VERIFY_WITH_TIMEOUT(form.Engine().isStarted(), 10000);
-        QCOMPARE(form.OutputWait()->state(), OutputWaiter::State::Ready);
+        // The engine opens on the waiter's thread; the waiter says so on the main one after.
+        QTRY_COMPARE_WITH_TIMEOUT(form.OutputWait()->state(), OutputWaiter::State::Ready, 10000);
+        QVERIFY(form.Engine().isStarted());
         QVERIFY(!nowPlaying.isEmpty());
         QCOMPARE(nowPlaying.first().first().toString(), QStringLiteral("Alfa"));
         QVERIFY(form.ui().tb_Play->isChecked());
@@ -164,7 +165,8 @@ private slots:
         // The sound server came up late: the next Play finds it and plays.
         f.outputPresent->store(true);
         form.ui().tb_Play->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(form.Engine().isStarted(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(form.OutputWait()->state(), OutputWaiter::State::Ready, 10000);
+        QVERIFY(form.Engine().isStarted());
         QVERIFY(form.Playback().active());
         QTRY_COMPARE_WITH_TIMEOUT(station.requests(), 1, 10000);
         QCOMPARE(f.boxes.boxes.size(), 1);
