@@ -11,7 +11,7 @@ packages=(
   lame ffmpeg pulseaudio pulseaudio-utils icecast2
   xvfb xauth x11-utils dbus dbus-x11 python3
   appstream desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   dpkg-dev debhelper fakeroot lintian
 )
 

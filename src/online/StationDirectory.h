@@ -6,9 +6,9 @@
 // fails; every play of a directory station is reported to its click counter once.
 //
 // Main thread only. Requests run in the background (platform/HttpFetch) and never block it;
-// each has a deadline for its whole answer and a limit on its size and its header. One search at a time: a new search, or cancel(), drops the one under
-// way, which then reports nothing. Each search ends in exactly one stationsFound() or
-// searchFailed().
+// each has a deadline for its whole answer and a limit on its size and its header. One search at a
+// time: a new search, or cancel(), drops the one under way, which then reports nothing. Each search
+// ends in exactly one stationsFound() or searchFailed().
 
 #include "online/BoundedRequest.h"
 #include "online/DirectoryQuery.h"

@@ -16,8 +16,8 @@ using audio::CurlMulti;
 // Shared by the owner and the transfer's thread: the owner wakes the thread through it.
 struct HttpFetch::Transfer {
     std::atomic<bool> aborted{false};
-    std::mutex mutex;        // guards multi
-    CURLM* multi = nullptr;  // while the thread has it
+    std::mutex mutex;       // guards multi
+    CURLM* multi = nullptr; // while the thread has it
 
     void wake() {
         std::lock_guard lock(mutex);

@@ -30,6 +30,7 @@ class AudioSink;
 namespace kalvena {
 
 class Downloader;
+struct DraftRefusal;
 class FileDialogs;
 class MainFormDirectory;
 class MainFormOnline;
@@ -314,6 +315,8 @@ private:
     void CreateOptionsDialog();
     void CloseEditor();
     // Opens the station's group (not the recently chosen) and makes its row current.
+    // Why the editor's fields were not saved, and where to mend them.
+    void ShowRefusal(const DraftRefusal& refusal);
     void ShowStation(const StationPtr& station);
 
     void L1MouseDown(int screenX);

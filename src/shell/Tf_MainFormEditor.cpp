@@ -6,6 +6,7 @@
 #include "settings/TOpcje.h"
 #include "shell/Tf_MainForm.h"
 #include "stations/StationAddress.h"
+#include "stations/StationDraft.h"
 #include "stations/StationListController.h"
 #include "stations/StationListError.h"
 #include "stations/TStacje.h"
@@ -31,11 +32,6 @@ namespace {
 
 constexpr int kEditorOpenHeight = 295;
 // The field by its caption in the editor, and what it holds.
-QString notAnAddress(const QString& field, const QString& text) {
-    return QStringLiteral("Pole „%1” musi zawierać adres internetowy zaczynający się od http:// "
-                          "lub https:// (na przykład http://radio.example.pl/stream), a nie:\n%2")
-        .arg(field, text);
-}
 using EditorMode = StationListController::EditorMode;
 
 bool isEnter(int key) {
@@ -229,57 +225,22 @@ void Tf_MainForm::e_Add_LinkDoProgramuChange() {
 }
 
 void Tf_MainForm::sb_OKClick() {
-    const QString name = ui_.e_Add_Name->text().trimmed();
-    const QString url = ui_.e_Add_URL->text().trimmed();
-    const QString group = ui_.e_Add_Group->currentText().trimmed();
-    const QString program = ui_.e_Add_LinkDoProgramu->text().trimmed();
-    if (group.compare(stacje_->RecentGroupName(), Qt::CaseInsensitive) == 0) {
-        deps_.boxes->show(this, QStringLiteral("UWAGA !!!"),
-                          QStringLiteral("Pozycje do tej grupy dodawane są automatycznie !!!"),
-                          MessageBoxes::Icon::Warning);
-        return;
-    }
-    if (name.isEmpty() || group.isEmpty() || url.isEmpty()) {
-        ReportError(QStringLiteral("Podaj nazwę stacji, grupę i domyślny link !!!"));
-        return;
-    }
-    // Only what the player can open is saved; the fields keep what was typed, to be mended.
-    if (StationAddress::webAddress(url).isEmpty()) {
-        ReportError(notAnAddress(QStringLiteral("Domyślny link"), url));
-        ui_.e_Add_URL->setFocus();
-        return;
-    }
-    for (const QString& link : entries(ui_.lb_Add_Linki)) {
-        if (StationAddress::webAddress(link).isEmpty()) {
-            ReportError(notAnAddress(QStringLiteral("Linki alternatywne"), link));
-            ui_.lb_Add_Linki->setFocus();
-            return;
-        }
-    }
+    StationDraft draft;
+    draft.name = ui_.e_Add_Name->text().trimmed();
+    draft.url = ui_.e_Add_URL->text().trimmed();
+    draft.group = ui_.e_Add_Group->currentText().trimmed();
+    draft.program = ui_.e_Add_LinkDoProgramu->text().trimmed();
+    draft.links = entries(ui_.lb_Add_Linki);
     StationPtr savedStation;
-    const bool saved = Guarded([&] {
-        if (list_->adding()) {
-            if (stacje_->ExistsInGroup(name, group)) {
-                ReportError(QStringLiteral(
-                    "W wybranej grupie znajduje się już stacja o takiej nazwie !!!"));
-            } else {
-                const TStacja station(0, name, group, url, program, entries(ui_.lb_Add_Linki));
-                stacje_->Add(&station);
-                savedStation = list_->find(group, name);
-            }
-        } else if (const StationPtr& station = list_->station()) {
-            station->setName(name);
-            station->setDefUrl(url);
-            station->setGroup(group);
-            station->setProgram(program);
-            station->SetLinks(entries(ui_.lb_Add_Linki));
-            stacje_->Update(station.get());
-            savedStation = station;
-        }
-    });
-    // A failed save keeps the change in memory and the editor open; a reload would lose it.
-    if (!saved)
+    if (const std::optional<DraftRefusal> refusal = list_->check(draft)) {
+        ShowRefusal(*refusal);
+        if (!refusal->closesEditor)
+            return; // open with what was typed, to be mended
+    } else if (!Guarded([&] { savedStation = list_->save(draft); })) {
+        // A failed save keeps the change in memory and the editor open; a reload would lose
+        // it.
         return;
+    }
     // The container holds what was just written: the view is rebuilt from it, the sound goes
     // on and the saved station stays in sight.
     Loading_ = true;
@@ -288,6 +249,27 @@ void Tf_MainForm::sb_OKClick() {
     ShowStation(savedStation);
     CloseEditor();
     ui_.lv_Stacje->setFocus();
+}
+
+void Tf_MainForm::ShowRefusal(const DraftRefusal& refusal) {
+    if (refusal.warning) {
+        deps_.boxes->show(this, QStringLiteral("UWAGA !!!"), refusal.text,
+                          MessageBoxes::Icon::Warning);
+        return;
+    }
+    ReportError(refusal.text);
+    switch (refusal.field) {
+    case DraftRefusal::Field::Url:
+        ui_.e_Add_URL->setFocus();
+        break;
+    case DraftRefusal::Field::Links:
+        ui_.lb_Add_Linki->setFocus();
+        break;
+    case DraftRefusal::Field::Name:
+    case DraftRefusal::Field::Group:
+    case DraftRefusal::Field::Any:
+        break;
+    }
 }
 
 void Tf_MainForm::ShowStation(const StationPtr& station) {

@@ -1,5 +1,6 @@
 #include "stations/StationListController.h"
 
+#include "stations/StationAddress.h"
 #include "stations/TStacje.h"
 #include "stations/TextCompare.h"
 
@@ -63,6 +64,56 @@ bool StationListController::canEditSelected() const {
 
 QString StationListController::groupForNewStation() const {
     return !station_ || stationIsReserved() ? group_ : station_->Group();
+}
+
+namespace {
+
+DraftRefusal notAnAddress(DraftRefusal::Field field, const QString& label, const QString& text) {
+    return {field, false,
+            QStringLiteral("Pole „%1” musi zawierać adres internetowy zaczynający się od "
+                           "http:// lub https:// (na przykład http://radio.example.pl/stream), "
+                           "a nie:\n%2")
+                .arg(label, text)};
+}
+
+} // namespace
+
+std::optional<DraftRefusal> StationListController::check(const StationDraft& draft) const {
+    using Field = DraftRefusal::Field;
+    if (draft.group.compare(stations_.RecentGroupName(), Qt::CaseInsensitive) == 0)
+        return DraftRefusal{Field::Group, true,
+                            QStringLiteral("Pozycje do tej grupy dodawane są automatycznie !!!")};
+    if (draft.name.isEmpty() || draft.group.isEmpty() || draft.url.isEmpty())
+        return DraftRefusal{Field::Any, false,
+                            QStringLiteral("Podaj nazwę stacji, grupę i domyślny link !!!")};
+    if (StationAddress::webAddress(draft.url).isEmpty())
+        return notAnAddress(Field::Url, QStringLiteral("Domyślny link"), draft.url);
+    for (const QString& link : draft.links) {
+        if (StationAddress::webAddress(link).isEmpty())
+            return notAnAddress(Field::Links, QStringLiteral("Linki alternatywne"), link);
+    }
+    if (adding() && stations_.ExistsInGroup(draft.name, draft.group))
+        return DraftRefusal{
+            Field::Name, false,
+            QStringLiteral("W wybranej grupie znajduje się już stacja o takiej nazwie !!!"), true};
+    return std::nullopt;
+}
+
+StationPtr StationListController::save(const StationDraft& draft) {
+    if (adding()) {
+        const TStacja station(0, draft.name, draft.group, draft.url, draft.program, draft.links);
+        stations_.Add(&station);
+        return find(draft.group, draft.name);
+    }
+    if (!station_)
+        return nullptr;
+    station_->setName(draft.name);
+    station_->setDefUrl(draft.url);
+    station_->setGroup(draft.group);
+    station_->setProgram(draft.program);
+    station_->SetLinks(draft.links);
+    stations_.Update(station_.get());
+    return station_;
 }
 
 StationPtr StationListController::neighbour(const TStacja& of, int step, bool sorted) const {

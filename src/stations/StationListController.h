@@ -5,9 +5,11 @@
 // view shows the choice and reports the user's moves here; the window's handlers ask here
 // what is enabled. Main thread only.
 
+#include "stations/StationDraft.h"
 #include "stations/TStacja.h"
 
 #include <QString>
+#include <optional>
 
 namespace kalvena {
 
@@ -49,6 +51,15 @@ public:
 
     void setEditorMode(EditorMode mode) { editorMode_ = mode; }
     bool adding() const { return editorMode_ == EditorMode::Adding; }
+
+    // The editor's rules, in the order the user meets them: the recently selected group is
+    // filled only by the program; name, group and default link are needed; only addresses the
+    // player can open are kept; a group holds one station of a name (when adding).
+    std::optional<DraftRefusal> check(const StationDraft& draft) const;
+    // Saves a draft that passed check(): a new station when adding, else the selected one
+    // changed. The saved station; null when the editor edits nothing. Throws what the list's
+    // save throws, the list in memory keeping the change.
+    StationPtr save(const StationDraft& draft);
 
     // The station `step` places after (or, negative, before) `of` in its group in the order
     // the list shows it (by name when `sorted`), wrapping around; of itself when it is alone,

@@ -147,6 +147,93 @@ private slots:
         const StationPtr next = f.list.neighbour(TStacja(0, of, group, address, {}), step, sorted);
         QCOMPARE(next ? next->Group() + u'/' + next->Name() : QString(), expected);
     }
+
+    // The editor's rules, first refusal first; the field named is where the user mends it.
+    void theEditorsRules_data() {
+        using Field = DraftRefusal::Field;
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QStringList>("links");
+        QTest::addColumn<int>("field"); // -1: saved
+        QTest::addColumn<QString>("says");
+        const QStringList none;
+        QTest::newRow("new station") << true << "Nowa"
+                                     << "Rock"
+                                     << "http://n/1" << none << -1 << "";
+        QTest::newRow("a new group") << true << "Nowa"
+                                     << "Blues"
+                                     << "http://n/1" << none << -1 << "";
+        QTest::newRow("recent group, any case")
+            << true << "Nowa"
+            << "ostatnio WYBIERANE"
+            << "" << none << int(Field::Group)
+            << "Pozycje do tej grupy dodawane są automatycznie !!!";
+        QTest::newRow("no name") << true << ""
+                                 << "Rock"
+                                 << "http://n/1" << none << int(Field::Any)
+                                 << "Podaj nazwę stacji, grupę i domyślny link !!!";
+        QTest::newRow("no link") << false << "Alfa"
+                                 << "Rock"
+                                 << "" << none << int(Field::Any)
+                                 << "Podaj nazwę stacji, grupę i domyślny link !!!";
+        QTest::newRow("default link no address")
+            << true << "Nowa"
+            << "Rock"
+            << "ftp://n/1" << none << int(Field::Url) << "ftp://n/1";
+        QTest::newRow("alternate no address")
+            << true << "Nowa"
+            << "Rock"
+            << "http://n/1" << QStringList{"http://n/2", "/etc/passwd"} << int(Field::Links)
+            << "/etc/passwd";
+        QTest::newRow("same name in the group, any case")
+            << true << "BETA"
+            << "Rock"
+            << "http://n/1" << none << int(Field::Name)
+            << "W wybranej grupie znajduje się już stacja o takiej nazwie !!!";
+        QTest::newRow("same name, another group") << true << "Beta"
+                                                  << "Jazz"
+                                                  << "http://n/1" << none << -1 << "";
+        QTest::newRow("editing keeps its own name") << false << "Beta"
+                                                    << "Rock"
+                                                    << "http://n/1" << none << -1 << "";
+    }
+    void theEditorsRules() {
+        QFETCH(bool, adding);
+        QFETCH(QString, name);
+        QFETCH(QString, group);
+        QFETCH(QString, url);
+        QFETCH(QStringList, links);
+        QFETCH(int, field);
+        QFETCH(QString, says);
+        Fixture f;
+        const int before = f.stations.Count();
+        if (adding) {
+            f.list.selectGroup(QStringLiteral("Rock"));
+            f.list.setEditorMode(StationListController::EditorMode::Adding);
+        } else {
+            f.list.selectStation(f.station(QStringLiteral("Rock"), QStringLiteral("Beta")));
+            f.list.setEditorMode(StationListController::EditorMode::Editing);
+        }
+        const StationDraft draft{name, url, group, QString(), links};
+        const std::optional<DraftRefusal> refusal = f.list.check(draft);
+        if (field >= 0) {
+            QVERIFY(refusal);
+            QCOMPARE(int(refusal->field), field);
+            QVERIFY2(refusal->text.contains(says), qPrintable(refusal->text));
+            QCOMPARE(refusal->warning, field == int(DraftRefusal::Field::Group));
+            QCOMPARE(refusal->closesEditor, field == int(DraftRefusal::Field::Name));
+            return;
+        }
+        QVERIFY2(!refusal, refusal ? qPrintable(refusal->text) : "");
+        const StationPtr saved = f.list.save(draft);
+        QVERIFY(saved);
+        QCOMPARE(saved->Name(), name);
+        QCOMPARE(saved->DefUrl(), url);
+        QCOMPARE(f.list.find(group, name), saved);
+        QCOMPARE(f.stations.Count(), before + (adding ? 1 : 0));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStationListController)
