@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
 
     // The library alone: the window's own engine, set up as the program sets it up, driven
     // directly while the window plays nothing.
-    audio::AudioEngine& library = form.Engine();
+    audio::AudioEngine& library = form.Core().engine();
 
     FirstSound sound(sink);
     std::vector<double> window, alone;

@@ -76,9 +76,9 @@ int main(int argc, char** argv) {
         Tf_MainForm& form = f.create();
         f.showAndSettle();
         const double closed = medianMs([&] { form.LoadList(path); });
-        form.Opcje().setExpandGroup(true);
+        form.Core().settings().setExpandGroup(true);
         const double open = medianMs([&] { form.LoadList(path); });
-        form.Opcje().setExpandGroup(false);
+        form.Core().settings().setExpandGroup(false);
         form.LoadList(path);
         std::vector<double> expands, collapses;
         for (int i = 0; i < kRepeats; ++i) {

@@ -1,9 +1,9 @@
 #include "online/DirectoryAnswer.h"
 
 #include "online/DirectoryError.h"
-#include "playback/StreamText.h"
 #include "stations/IsrReader.h"
 #include "stations/StationAddress.h"
+#include "text/StreamText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

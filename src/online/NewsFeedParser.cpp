@@ -1,5 +1,7 @@
 #include "online/NewsFeedParser.h"
 
+#include "platform/GuardedXmlReader.h"
+
 #include <QByteArrayView>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -7,8 +9,6 @@
 namespace kalvena::NewsFeedParser {
 
 namespace {
-
-struct Refused {};
 
 // The encoding the document is meant in is UTF-8 unless a byte order mark or the declaration
 // names another one (or NULs show UTF-16 without a mark).
@@ -35,7 +35,7 @@ QByteArray repaired(const QByteArray& bytes) {
 
 class Walker {
 public:
-    explicit Walker(const QByteArray& bytes) : xml_(bytes) {}
+    explicit Walker(const QByteArray& bytes) : reader_(bytes, kMaxDepth) {}
 
     Feed run() {
         Feed feed;
@@ -59,46 +59,15 @@ public:
     }
 
 private:
-    // False at the end of the document; throws Refused on anything unusable.
-    bool next() {
-        const QXmlStreamReader::TokenType token = xml_.readNext();
-        if (xml_.hasError())
-            throw Refused{};
-        switch (token) {
-        case QXmlStreamReader::StartElement:
-            if (++depth_ > kMaxDepth)
-                throw Refused{};
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth_;
-            break;
-        case QXmlStreamReader::DTD:
-            if (!xml_.entityDeclarations().isEmpty())
-                throw Refused{};
-            break;
-        case QXmlStreamReader::EntityReference:
-            throw Refused{};
-        case QXmlStreamReader::EndDocument:
-        case QXmlStreamReader::Invalid:
-            return false;
-        default:
-            break;
-        }
-        return true;
-    }
-
-    // On a start element; returns after its end element.
-    void skipElement() {
-        const int level = depth_;
-        while (depth_ >= level && next()) {
-        }
-    }
+    // False at the end of the document; throws GuardedXmlReader::Refused on anything unusable.
+    bool next() { return reader_.next(); }
+    void skipElement() { reader_.skipElement(); }
 
     // On a start element; returns its text content after its end element.
     QString elementText() {
-        const int level = depth_;
+        const int level = reader_.depth();
         QString text;
-        while (next() && depth_ >= level) {
+        while (next() && reader_.depth() >= level) {
             if (xml_.isCharacters())
                 text += xml_.text();
         }
@@ -113,9 +82,9 @@ private:
 
     // On `rss`; true when it held a channel, which is read into `feed`.
     bool readRss(Feed& feed) {
-        const int level = depth_;
+        const int level = reader_.depth();
         bool found = false;
-        while (next() && depth_ >= level) {
+        while (next() && reader_.depth() >= level) {
             if (!xml_.isStartElement())
                 continue;
             if (!found && xml_.qualifiedName() == u"channel") {
@@ -130,10 +99,10 @@ private:
 
     void readChannel(Feed& feed) {
         QList<ChannelChild>& children = feed.channelChildren;
-        const int level = depth_;
+        const int level = reader_.depth();
         bool inText = false; // adjacent character tokens are one text child
         bool sawItem = false;
-        while (next() && depth_ >= level) {
+        while (next() && reader_.depth() >= level) {
             if (xml_.isStartElement()) {
                 inText = false;
                 if (isFeedElement(u"item")) {
@@ -164,8 +133,8 @@ private:
     ChannelChild readItem() {
         ChannelChild item;
         item.isItem = true;
-        const int level = depth_;
-        while (next() && depth_ >= level) {
+        const int level = reader_.depth();
+        while (next() && reader_.depth() >= level) {
             if (!xml_.isStartElement())
                 continue;
             if (isFeedElement(u"title"))
@@ -178,9 +147,9 @@ private:
         return item;
     }
 
-    QXmlStreamReader xml_;
+    GuardedXmlReader reader_;
+    const QXmlStreamReader& xml_ = reader_.xml();
     QString rssNamespace_;
-    int depth_ = 0;
 };
 
 } // namespace
@@ -188,7 +157,7 @@ private:
 Feed parse(const QByteArray& bytes) {
     try {
         return Walker(repaired(bytes)).run();
-    } catch (const Refused&) {
+    } catch (const GuardedXmlReader::Refused&) {
         return {};
     }
 }

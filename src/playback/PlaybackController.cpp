@@ -9,11 +9,11 @@
 #include "playback/StatusTexts.h"
 #include "playback/StreamMetadata.h"
 #include "playback/StreamPlayer.h"
-#include "playback/StreamText.h"
 #include "playback/TDaneDoOdtwarzania.h"
 #include "settings/TOpcje.h"
 #include "stations/StationListController.h"
 #include "stations/TStacje.h"
+#include "text/StreamText.h"
 
 #include <QDate>
 #include <QDir>
@@ -85,7 +85,7 @@ bool PlaybackController::play(const TStacja& station) {
 
 bool PlaybackController::start(const TStacja& station) {
     // A connection still under way gives way to the station chosen now.
-    acceptedConnection_ = player_->start(TDaneDoOdtwarzania(&settings_, &station));
+    acceptedConnection_ = player_->start(TDaneDoOdtwarzania(rememberedVolume_, &station));
     remember(station);
     outputLost_ = false; // the new stream says so again if it still is
     stopShown_ = false;
@@ -297,7 +297,6 @@ void PlaybackController::shutdown() {
 
 void PlaybackController::loadVolume() {
     volume_ = settings_.Volume();
-    rememberedVolume_ = settings_.RememberedVolume();
     player_->setVolume(volume_);
     emit volumeChanged(volume_);
 }
@@ -307,7 +306,6 @@ void PlaybackController::setVolume(int percent) {
     player_->setVolume(percent);
     if (percent != 0) {
         rememberedVolume_ = percent;
-        settings_.setRememberedVolume(percent);
     }
     settings_.setVolume(percent);
     if (percent == volume_)
@@ -319,7 +317,6 @@ void PlaybackController::setVolume(int percent) {
 void PlaybackController::toggleMute() {
     if (volume_ != 0) {
         rememberedVolume_ = volume_;
-        settings_.setRememberedVolume(volume_);
         setVolume(0);
     } else {
         setVolume(int(rememberedVolume_));

@@ -235,7 +235,7 @@ private:
     QString qualityText_;
     QString bitRate_; // the quality row to go back to after a reconnection
     int volume_ = 0;
-    double rememberedVolume_ = 0;
+    double rememberedVolume_ = 33.3333333333; // unmuting before any volume was set: a third
     bool recording_ = false;
     RecordingFile recordingFile_;
     std::shared_ptr<SongRecordingFiles> songFiles_; // while a recording is split by song

@@ -1,16 +1,13 @@
 #pragma once
-// What background work tells the main window: a code, a number or a text, and the number
-// of the connection the report belongs to, so that the window can drop the reports of a
-// connection that is no longer current.
+// What a connection's worker tells the playback controller: a code, a number or a text, and
+// the number of the connection the report belongs to, so that the controller can drop the
+// reports of a connection that is no longer current.
 
 #include <QMetaType>
 #include <QString>
 #include <cstdint>
 
 namespace kalvena {
-
-// The window's private report, as the rest of the program knows it.
-inline constexpr int WM_PLAYER_INFO = 1024 + 101;
 
 enum InfoCode : int {
     INFO_CONNECTING = 0,

@@ -2,7 +2,7 @@
 
 #include "audio/AudioEngine.h"
 #include "playback/PlayerReportChannel.h"
-#include "playback/StreamText.h"
+#include "text/StreamText.h"
 
 namespace kalvena {
 

@@ -4,7 +4,7 @@
 #include "playback/PlayerReportChannel.h"
 #include "playback/StatusTexts.h"
 #include "playback/StreamMetadata.h"
-#include "playback/StreamText.h"
+#include "text/StreamText.h"
 
 #include <QFile>
 #include <chrono>

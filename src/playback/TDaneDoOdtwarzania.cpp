@@ -1,6 +1,5 @@
 #include "playback/TDaneDoOdtwarzania.h"
 
-#include "settings/TOpcje.h"
 #include "stations/TStacja.h"
 #include "stations/TextCompare.h"
 
@@ -8,12 +7,12 @@
 
 namespace kalvena {
 
-TDaneDoOdtwarzania::TDaneDoOdtwarzania(const TOpcje* opcje, const TStacja* station) {
-    if (!opcje || !station)
+TDaneDoOdtwarzania::TDaneDoOdtwarzania(double startVolume, const TStacja* station) {
+    if (!station)
         return;
     Name = station->Name();
     Group = station->Group();
-    StartVolume = opcje->RememberedVolume();
+    StartVolume = startVolume;
     const auto add = [this](const QString& url) {
         if (url.isEmpty())
             return;

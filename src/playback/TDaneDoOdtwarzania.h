@@ -7,14 +7,14 @@
 
 namespace kalvena {
 
-class TOpcje;
 class TStacja;
 
 class TDaneDoOdtwarzania {
 public:
     TDaneDoOdtwarzania() = default;
     // Either missing: an empty record.
-    TDaneDoOdtwarzania(const TOpcje* opcje, const TStacja* station);
+    // `startVolume`: the volume to unmute to, as the player keeps it.
+    TDaneDoOdtwarzania(double startVolume, const TStacja* station);
 
     // The default address first, then the alternate ones in order, each once (ignoring case).
     const QStringList& Links() const { return Links_; }

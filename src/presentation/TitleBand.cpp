@@ -1,6 +1,6 @@
 #include "presentation/TitleBand.h"
 
-#include "playback/StreamText.h"
+#include "text/StreamText.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "presentation/TrayHint.h"
 
-#include "playback/StreamText.h"
 #include "presentation/TrayIcon.h"
+#include "text/StreamText.h"
 
 namespace kalvena::TrayHint {
 

@@ -12,12 +12,12 @@
 namespace kalvena {
 
 namespace {
-constexpr double kInitialRememberedVolume = 33.3333333333;
 constexpr int kRunOnlyOneCopy = 1;
 constexpr int kRunManyCopies = 100;
 } // namespace
 
-// One row per stored setting, in the order Load reads them. `saveRank` is the order in which
+// One row per stored setting, in the order of the keys (checked when compiling), which is
+// the order Load reads them. `saveRank` is the order in which
 // Save writes them: integers, then yes/no values, then texts, then the copy limit; rows
 // without one are read and written on their own. `resetValue` is what an object holds before
 // it reads the store (not always the stored default: the design starts the volume at 0).
@@ -52,7 +52,7 @@ std::span<const TOpcje::Field> TOpcje::fields() {
     using K = Field::Kind;
     using Key = TOpcje::Key;
     constexpr int own = Field::kOnItsOwn;
-    static const Field table[] = {
+    static constexpr Field table[] = {
         {Key::AutoPlay, "AutoPlay", K::Bool, 0, 0, 6, &TOpcje::AutoPlay_},
         {Key::Volume, "Volume", K::Byte, 33, 0, 0, &TOpcje::Volume_, &TOpcje::Volume},
         {Key::ShowTrayIcon, "ShowTrayIcon", K::Bool, 1, 1, 7, &TOpcje::ShowTrayIcon_},
@@ -104,15 +104,21 @@ std::span<const TOpcje::Field> TOpcje::fields() {
          "pbkdf2-sha256$100000$a8bfa09362c290b12644ec2e0f4fb0f7$"
          "9a015c346a2a44c404d59c349e28a40ecf0f51133d1dd2a03f37b1e2d67eab69"},
     };
+    constexpr auto everyKeyInItsRow = [](const auto& rows) {
+        if (std::size(rows) != std::size_t(Key::Count))
+            return false;
+        for (std::size_t i = 0; i < std::size(rows); ++i) {
+            if (rows[i].key != Key(i))
+                return false;
+        }
+        return true;
+    };
+    static_assert(everyKeyInItsRow(table), "TOpcje: one row per key, in the keys' order");
     return table;
 }
 
 const TOpcje::Field& TOpcje::field(Key key) {
-    for (const Field& f : fields()) {
-        if (f.key == key)
-            return f;
-    }
-    return fields().front(); // every key has its row
+    return fields()[std::size_t(key)];
 }
 
 QString TOpcje::StoredName(Key key) {
@@ -148,19 +154,17 @@ TOpcje::TOpcje() {
 TOpcje::~TOpcje() = default;
 
 void TOpcje::ResetDefaults() {
-    using K = Field::Kind;
     for (const Field& f : fields()) {
         if (std::holds_alternative<bool TOpcje::*>(f.member))
-            this->*std::get<bool TOpcje::*>(f.member) = f.resetValue != 0;
+            assign(f.key, this->*std::get<bool TOpcje::*>(f.member), f.resetValue != 0);
         else if (std::holds_alternative<std::int32_t TOpcje::*>(f.member))
-            this->*std::get<std::int32_t TOpcje::*>(f.member) = f.resetValue;
+            assign(f.key, this->*std::get<std::int32_t TOpcje::*>(f.member), f.resetValue);
         else if (std::holds_alternative<std::uint8_t TOpcje::*>(f.member))
-            this->*std::get<std::uint8_t TOpcje::*>(f.member) = std::uint8_t(f.resetValue);
+            assign(f.key, this->*std::get<std::uint8_t TOpcje::*>(f.member),
+                   std::uint8_t(f.resetValue));
         else if (std::holds_alternative<QString TOpcje::*>(f.member))
-            (this->*std::get<QString TOpcje::*>(f.member)).clear();
-        (void)K::Bool;
+            assign(f.key, this->*std::get<QString TOpcje::*>(f.member), QString());
     }
-    RememberedVolume_ = kInitialRememberedVolume;
 }
 
 void TOpcje::Load() {
@@ -171,29 +175,31 @@ void TOpcje::Load() {
         const QString name = QString::fromLatin1(f.name);
         switch (f.kind) {
         case K::Bool:
-            this->*std::get<bool TOpcje::*>(f.member) =
-                RegReadBool(HKEY_CURRENT_USER, kSettingsKey, name, f.defaultValue != 0);
+            assign(f.key, this->*std::get<bool TOpcje::*>(f.member),
+                   RegReadBool(HKEY_CURRENT_USER, kSettingsKey, name, f.defaultValue != 0));
             break;
         case K::Int:
-            this->*std::get<std::int32_t TOpcje::*>(f.member) =
-                RegReadInt(HKEY_CURRENT_USER, kSettingsKey, name, f.defaultValue);
+            assign(f.key, this->*std::get<std::int32_t TOpcje::*>(f.member),
+                   RegReadInt(HKEY_CURRENT_USER, kSettingsKey, name, f.defaultValue));
             break;
         case K::Byte:
-            this->*std::get<std::uint8_t TOpcje::*>(f.member) = std::uint8_t(
-                RegReadInt(HKEY_CURRENT_USER, kSettingsKey, name, f.defaultValue) & 0xFF);
+            assign(f.key, this->*std::get<std::uint8_t TOpcje::*>(f.member),
+                   std::uint8_t(RegReadInt(HKEY_CURRENT_USER, kSettingsKey, name, f.defaultValue) &
+                                0xFF));
             break;
         case K::Text:
-            this->*std::get<QString TOpcje::*>(f.member) =
-                RegReadString(HKEY_CURRENT_USER, kSettingsKey, name, QString());
+            assign(f.key, this->*std::get<QString TOpcje::*>(f.member),
+                   RegReadString(HKEY_CURRENT_USER, kSettingsKey, name, QString()));
             break;
         case K::SaveFolder:
-            this->*std::get<QString TOpcje::*>(f.member) = RegReadString(
-                HKEY_CURRENT_USER, kSettingsKey, name, GetSpecialFolder(CSIDL_PERSONAL));
+            assign(f.key, this->*std::get<QString TOpcje::*>(f.member),
+                   RegReadString(HKEY_CURRENT_USER, kSettingsKey, name,
+                                 GetSpecialFolder(CSIDL_PERSONAL)));
             break;
         case K::CopyLimit:
-            this->*std::get<bool TOpcje::*>(f.member) =
-                RegReadInt(HKEY_CURRENT_USER, kSettingsKey, name, f.defaultValue) ==
-                kRunOnlyOneCopy;
+            assign(f.key, this->*std::get<bool TOpcje::*>(f.member),
+                   RegReadInt(HKEY_CURRENT_USER, kSettingsKey, name, f.defaultValue) ==
+                       kRunOnlyOneCopy);
             break;
         }
     }
@@ -260,7 +266,7 @@ int TOpcje::Volume() const {
 }
 
 void TOpcje::setVolume(int v) {
-    Volume_ = std::uint8_t(std::clamp(v, 0, 100));
+    assign(Key::Volume, Volume_, std::uint8_t(std::clamp(v, 0, 100)));
 }
 
 int TOpcje::LastSelectedCount() const {
@@ -268,7 +274,7 @@ int TOpcje::LastSelectedCount() const {
 }
 
 void TOpcje::setLastSelectedCount(int v) {
-    LastSelectedCount_ = std::uint8_t(std::clamp(v, 1, 100));
+    assign(Key::LastSelectedCount, LastSelectedCount_, std::uint8_t(std::clamp(v, 1, 100)));
 }
 
 QString TOpcje::SaveFolder() const {

@@ -3,16 +3,20 @@
 // object that has not read the store yet holds, in one table (TOpcje.cpp), and the paths
 // derived from them. The values the program needs before the window exists (the copy limit,
 // the tray at start, the first-run marks) are read through the same table by their keys.
-// Run-time state (recording, the editor's mode, the first showing) lives with the parts that
-// own it. Main thread only; the stream worker gets copies.
+// Run-time state (the volume to unmute to, recording, the editor's mode, the first showing)
+// lives with the parts that own it. Every change of a value is told (changed()), so that views
+// follow the settings rather than being told by whoever changed them. Main thread only; the
+// stream worker gets copies.
 
+#include <QObject>
 #include <QString>
 #include <cstdint>
 #include <span>
 
 namespace kalvena {
 
-class TOpcje {
+class TOpcje : public QObject {
+    Q_OBJECT
 public:
     // Every value stored under the program's key.
     enum class Key {
@@ -48,7 +52,9 @@ public:
         Version,
         Name,
         AccessPhraseVerifier,
+        Count // not a setting: the number of keys, each with its row of the table
     };
+    Q_ENUM(Key)
 
     // One stored value, read from the store now with the table's default (never throws).
     static bool StoredBool(Key key);
@@ -59,7 +65,7 @@ public:
     static QString StoredName(Key key);
 
     TOpcje();
-    ~TOpcje();
+    ~TOpcje() override;
     TOpcje(const TOpcje&) = delete;
     TOpcje& operator=(const TOpcje&) = delete;
 
@@ -71,75 +77,88 @@ public:
     QString StationListName() const;
 
     bool AutoPlay() const { return AutoPlay_; }
-    void setAutoPlay(bool v) { AutoPlay_ = v; }
+    void setAutoPlay(bool v) { assign(Key::AutoPlay, AutoPlay_, v); }
     QString DefStatLst() const { return DefStatLst_; }
-    void setDefStatLst(const QString& v) { DefStatLst_ = v; }
+    void setDefStatLst(const QString& v) { assign(Key::DefStatLst, DefStatLst_, v); }
     int Volume() const; // 0..100
     void setVolume(int v);
-    double RememberedVolume() const { return RememberedVolume_; }
-    void setRememberedVolume(double v) { RememberedVolume_ = v; }
     bool ShowTrayIcon() const { return ShowTrayIcon_; }
-    void setShowTrayIcon(bool v) { ShowTrayIcon_ = v; }
+    void setShowTrayIcon(bool v) { assign(Key::ShowTrayIcon, ShowTrayIcon_, v); }
     bool MinimizeToTry() const { return MinimizeToTry_; }
-    void setMinimizeToTry(bool v) { MinimizeToTry_ = v; }
+    void setMinimizeToTry(bool v) { assign(Key::MinimizeToTry, MinimizeToTry_, v); }
     bool CloseToTry() const { return CloseToTry_; }
-    void setCloseToTry(bool v) { CloseToTry_ = v; }
+    void setCloseToTry(bool v) { assign(Key::CloseToTry, CloseToTry_, v); }
     bool AutoMinimize() const { return AutoMinimize_; }
-    void setAutoMinimize(bool v) { AutoMinimize_ = v; }
+    void setAutoMinimize(bool v) { assign(Key::AutoMinimize, AutoMinimize_, v); }
     QString SaveFileTo() const { return SaveFileTo_; }
-    void setSaveFileTo(const QString& v) { SaveFileTo_ = v; }
+    void setSaveFileTo(const QString& v) { assign(Key::SaveFileTo, SaveFileTo_, v); }
     bool ShowList() const { return ShowList_; }
-    void setShowList(bool v) { ShowList_ = v; }
+    void setShowList(bool v) { assign(Key::ShowList, ShowList_, v); }
     bool ShowWizualization() const { return ShowWizualization_; }
-    void setShowWizualization(bool v) { ShowWizualization_ = v; }
+    void setShowWizualization(bool v) { assign(Key::ShowWizualization, ShowWizualization_, v); }
     std::int32_t X() const { return X_; }
-    void setX(std::int32_t v) { X_ = v; }
+    void setX(std::int32_t v) { assign(Key::X, X_, v); }
     std::int32_t Y() const { return Y_; }
-    void setY(std::int32_t v) { Y_ = v; }
+    void setY(std::int32_t v) { assign(Key::Y, Y_, v); }
     std::int32_t Height() const { return Height_; }
-    void setHeight(std::int32_t v) { Height_ = v; }
+    void setHeight(std::int32_t v) { assign(Key::Height, Height_, v); }
     bool SortGroups() const { return SortGroups_; }
-    void setSortGroups(bool v) { SortGroups_ = v; }
+    void setSortGroups(bool v) { assign(Key::SortGroups, SortGroups_, v); }
     bool SortItem() const { return SortItem_; }
-    void setSortItem(bool v) { SortItem_ = v; }
+    void setSortItem(bool v) { assign(Key::SortItem, SortItem_, v); }
     bool ShowLastSelected() const { return ShowLastSelected_; }
-    void setShowLastSelected(bool v) { ShowLastSelected_ = v; }
+    void setShowLastSelected(bool v) { assign(Key::ShowLastSelected, ShowLastSelected_, v); }
     int LastSelectedCount() const; // 1..100
     void setLastSelectedCount(int v);
     bool ExpandGroup() const { return ExpandGroup_; }
-    void setExpandGroup(bool v) { ExpandGroup_ = v; }
+    void setExpandGroup(bool v) { assign(Key::ExpandGroup, ExpandGroup_, v); }
     bool ExpandLastSelectedGroup() const { return ExpandLastSelectedGroup_; }
-    void setExpandLastSelectedGroup(bool v) { ExpandLastSelectedGroup_ = v; }
+    void setExpandLastSelectedGroup(bool v) {
+        assign(Key::ExpandLastSelectedGroup, ExpandLastSelectedGroup_, v);
+    }
     bool RunOnlyOnece() const { return RunOnlyOnece_; }
-    void setRunOnlyOnece(bool v) { RunOnlyOnece_ = v; }
+    void setRunOnlyOnece(bool v) { assign(Key::RunOnlyOnece, RunOnlyOnece_, v); }
     std::int32_t BackColor() const { return BackColor_; } // 0x00BBGGRR
-    void setBackColor(std::int32_t v) { BackColor_ = v; }
+    void setBackColor(std::int32_t v) { assign(Key::BackColor, BackColor_, v); }
     // The station that played last, for Play with nothing chosen after a restart.
     QString LastStationName() const { return LastStationName_; }
-    void setLastStationName(const QString& v) { LastStationName_ = v; }
+    void setLastStationName(const QString& v) { assign(Key::LastStationName, LastStationName_, v); }
     QString LastStationGroup() const { return LastStationGroup_; }
-    void setLastStationGroup(const QString& v) { LastStationGroup_ = v; }
+    void setLastStationGroup(const QString& v) {
+        assign(Key::LastStationGroup, LastStationGroup_, v);
+    }
     QString LastStationUrl() const { return LastStationUrl_; }
-    void setLastStationUrl(const QString& v) { LastStationUrl_ = v; }
+    void setLastStationUrl(const QString& v) { assign(Key::LastStationUrl, LastStationUrl_, v); }
     // The folder the list and playlist dialogs were last used in.
     QString ListFolder() const { return ListFolder_; }
-    void setListFolder(const QString& v) { ListFolder_ = v; }
+    void setListFolder(const QString& v) { assign(Key::ListFolder, ListFolder_, v); }
     // A desktop notification of each new song while the window is in the tray or minimised.
     bool SongNotifications() const { return SongNotifications_; }
-    void setSongNotifications(bool v) { SongNotifications_ = v; }
+    void setSongNotifications(bool v) { assign(Key::SongNotifications, SongNotifications_, v); }
     // A recording goes into one file per song, named after its title.
     bool SplitRecordingBySong() const { return SplitRecordingBySong_; }
-    void setSplitRecordingBySong(bool v) { SplitRecordingBySong_ = v; }
+    void setSplitRecordingBySong(bool v) {
+        assign(Key::SplitRecordingBySong, SplitRecordingBySong_, v);
+    }
+
+signals:
+    // A value differs from what it was (a setter, Load or ResetDefaults changed it).
+    void changed(kalvena::TOpcje::Key key);
 
 private:
     struct Field;
+    template <typename T, typename V> void assign(Key key, T& member, const V& value) {
+        if (member == value)
+            return;
+        member = value;
+        emit changed(key);
+    }
     static std::span<const Field> fields();
     static const Field& field(Key key);
 
     bool AutoPlay_ = false;
     QString DefStatLst_;
     std::uint8_t Volume_ = 0;
-    double RememberedVolume_ = 0;
     bool ShowTrayIcon_ = false;
     bool MinimizeToTry_ = false;
     bool CloseToTry_ = false;

@@ -1,7 +1,7 @@
 #include "shell/KalvenaApplication.h"
 
-#include "platform/QtMessageBoxes.h"
 #include "platform/UserError.h"
+#include "platform/view/QtMessageBoxes.h"
 
 #include <QMessageBox>
 #include <QWidget>

@@ -1,17 +1,19 @@
 #include "shell/MainFormDirectory.h"
 
+#include "core/KalvenaCore.h"
 #include "online/DirectoryQuery.h"
 #include "online/PopularStations.h"
 #include "online/StationDirectory.h"
-#include "online/Tf_WyszukajStacje.h"
 #include "online/WebAddresses.h"
+#include "online/view/Tf_WyszukajStacje.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
 #include "playback/PlaybackController.h"
 #include "presentation/ClickableLabel.h"
 #include "settings/TOpcje.h"
+#include "shell/DirectoryWindow.h"
 #include "shell/KalvenaApplication.h"
-#include "shell/Tf_MainForm.h"
+#include "shell/Tf_MainFormUi.h"
 #include "stations/GroupAddition.h"
 #include "stations/PlaylistExport.h"
 #include "stations/PlaylistImport.h"
@@ -59,12 +61,12 @@ std::optional<QString> askGroup(QWidget* owner, const QStringList& groups,
 
 } // namespace
 
-MainFormDirectory::MainFormDirectory(Tf_MainForm& form)
-    : QObject(&form), form_(form), directory_(std::make_unique<StationDirectory>()),
+MainFormDirectory::MainFormDirectory(DirectoryWindow& window)
+    : QObject(&window.Owner()), form_(window), directory_(window.Core().directory()),
       chooseGroup_(&askGroup) {
     setObjectName(QStringLiteral("MainFormDirectory"));
     installEntryPoints();
-    connect(&form_.Playback(), &PlaybackController::stateChanged, this,
+    connect(&form_.Core().playback(), &PlaybackController::stateChanged, this,
             &MainFormDirectory::followListening);
 }
 
@@ -123,7 +125,8 @@ void MainFormDirectory::installEntryPoints() {
 }
 
 void MainFormDirectory::listMenuShown() {
-    export_->setEnabled(form_.Stacje().Count() > 0 || !form_.Stacje().Recent().isEmpty());
+    export_->setEnabled(form_.Core().stations().Count() > 0 ||
+                        !form_.Core().stations().Recent().isEmpty());
 }
 
 Tf_WyszukajStacje& MainFormDirectory::Dialog() {
@@ -136,12 +139,12 @@ Tf_WyszukajStacje& MainFormDirectory::Dialog() {
             return Add(station, group);
         };
         deps.groups = [this] {
-            return form_.Stacje().EditableGroupNames();
+            return form_.Core().stations().EditableGroupNames();
         };
         deps.openUrl = [this](const QUrl& url) {
             return form_.OpenUrl(url);
         };
-        dialog_ = new Tf_WyszukajStacje(*directory_, std::move(deps), &form_);
+        dialog_ = new Tf_WyszukajStacje(directory_, std::move(deps), &form_.Owner());
         dialog_->setWindowFlag(Qt::Window);
     }
     return *dialog_;
@@ -149,7 +152,7 @@ Tf_WyszukajStacje& MainFormDirectory::Dialog() {
 
 QString MainFormDirectory::currentOrdinaryGroup() const {
     const QString group = form_.CurrentGroup();
-    return GroupAddition::isOrdinaryGroup(form_.Stacje(), group) ? group : QString();
+    return GroupAddition::isOrdinaryGroup(form_.Core().stations(), group) ? group : QString();
 }
 
 void MainFormDirectory::Wyszukajstacje1Click() {
@@ -165,11 +168,11 @@ void MainFormDirectory::Wyszukajstacje1Click() {
 void MainFormDirectory::Listen(const DirectoryStation& station) {
     const TStacja entry = PopularStations::entry(station, QString());
     listening_ = entry.DefUrl();
-    if (!form_.PlayStation(entry)) {
+    if (!form_.Core().playback().play(entry)) {
         listening_.clear();
         Dialog().listeningChanged(Tf_WyszukajStacje::Listening::Failed);
     }
-    directory_->reportClick(station.uuid);
+    directory_.reportClick(station.uuid);
 }
 
 void MainFormDirectory::followListening() {
@@ -177,7 +180,7 @@ void MainFormDirectory::followListening() {
         return;
     using State = PlaybackController::State;
     using Listening = Tf_WyszukajStacje::Listening;
-    const PlaybackController& playback = form_.Playback();
+    const PlaybackController& playback = form_.Core().playback();
     const auto chosen = playback.playingStation();
     const bool ours = chosen && chosen->DefUrl() == listening_;
     std::optional<Listening> said;
@@ -206,7 +209,7 @@ void MainFormDirectory::followListening() {
 }
 
 QString MainFormDirectory::Add(const DirectoryStation& station, const QString& typedGroup) {
-    TStacje& list = form_.Stacje();
+    TStacje& list = form_.Core().stations();
     if (!GroupAddition::isOrdinaryGroup(list, typedGroup))
         return QStringLiteral("Do grupy „%1” stacje trafiają same - wybierz lub wpisz inną grupę.")
             .arg(typedGroup.trimmed());
@@ -215,8 +218,8 @@ QString MainFormDirectory::Add(const DirectoryStation& station, const QString& t
         const QString text = QStringLiteral("Stacja „%1” jest już w grupie „%2” (pod tym samym "
                                             "adresem) - nie dodano jej drugi raz.")
                                  .arg(station.name, group);
-        form_.Boxes().show(dialog_ ? static_cast<QWidget*>(dialog_) : &form_, kInformation, text,
-                           MessageBoxes::Icon::Information);
+        form_.Boxes().show(dialog_ ? static_cast<QWidget*>(dialog_) : &form_.Owner(), kInformation,
+                           text, MessageBoxes::Icon::Information);
         return text;
     }
     if (!form_.Guarded([&] { GroupAddition::add(list, {PopularStations::entry(station, group)}); }))
@@ -226,9 +229,9 @@ QString MainFormDirectory::Add(const DirectoryStation& station, const QString& t
 }
 
 void MainFormDirectory::ShowGroup(const QString& group) {
-    TStacje& list = form_.Stacje();
+    TStacje& list = form_.Core().stations();
     QList<StationPtr> stations = list.StationsOfGroup(group);
-    if (form_.Opcje().SortItem()) {
+    if (form_.Core().settings().SortItem()) {
         std::sort(stations.begin(), stations.end(), [](const StationPtr& a, const StationPtr& b) {
             return TextCompare::compareAsciiIgnoringCase(a->Name(), b->Name()) < 0;
         });
@@ -248,25 +251,25 @@ void MainFormDirectory::ShowGroup(const QString& group) {
 }
 
 void MainFormDirectory::Importuj1Click() {
-    const QString path =
-        form_.Files().openFile(&form_, QStringLiteral("Importuj stacje z listy odtwarzania"),
-                               PlaylistImport::fileFilter(), form_.ListDialogFolder());
+    const QString path = form_.Files().openFile(
+        &form_.Owner(), QStringLiteral("Importuj stacje z listy odtwarzania"),
+        PlaylistImport::fileFilter(), form_.ListDialogFolder());
     form_.RememberDialogFolder(path);
     if (path.isEmpty())
         return;
     QList<ImportedStation> found;
     if (!form_.Guarded([&] { found = PlaylistImport::readFile(path); }))
         return;
-    TStacje& list = form_.Stacje();
+    TStacje& list = form_.Core().stations();
     QString suggested = currentOrdinaryGroup();
     if (suggested.isEmpty())
         suggested = QFileInfo(path).completeBaseName().left(60);
     const std::optional<QString> chosen =
-        chooseGroup_(&form_, list.EditableGroupNames(), suggested);
+        chooseGroup_(&form_.Owner(), list.EditableGroupNames(), suggested);
     if (!chosen)
         return;
     if (!GroupAddition::isOrdinaryGroup(list, *chosen)) {
-        form_.Boxes().show(&form_, kError,
+        form_.Boxes().show(&form_.Owner(), kError,
                            QStringLiteral("Podaj nazwę grupy innej niż „%1” i „%2” - do nich "
                                           "stacje trafiają same.")
                                .arg(list.RecentGroupName(), list.DefaultGroupName()),
@@ -287,11 +290,11 @@ void MainFormDirectory::Importuj1Click() {
     if (result.skipped > 0)
         text += QStringLiteral(" Pominięto stacji: %1 - ich adresy były już w tej grupie.")
                     .arg(result.skipped);
-    form_.Boxes().show(&form_, kInformation, text, MessageBoxes::Icon::Information);
+    form_.Boxes().show(&form_.Owner(), kInformation, text, MessageBoxes::Icon::Information);
 }
 
 void MainFormDirectory::Eksportujgrupe1Click() {
-    TStacje& list = form_.Stacje();
+    TStacje& list = form_.Core().stations();
     const QString group = form_.CurrentGroup();
     QList<StationPtr> stations;
     if (TextCompare::sameText(group, list.RecentGroupName()))
@@ -299,21 +302,21 @@ void MainFormDirectory::Eksportujgrupe1Click() {
     else if (!group.isEmpty())
         stations = list.StationsOfGroup(group);
     if (stations.isEmpty()) {
-        form_.Boxes().show(&form_, kInformation,
+        form_.Boxes().show(&form_.Owner(), kInformation,
                            QStringLiteral("Zaznacz na liście grupę (albo stację z tej grupy), "
                                           "którą chcesz wyeksportować."),
                            MessageBoxes::Icon::Information);
         return;
     }
     QString path = form_.Files().saveFile(
-        &form_, QStringLiteral("Eksportuj grupę „%1” do listy odtwarzania").arg(group),
+        &form_.Owner(), QStringLiteral("Eksportuj grupę „%1” do listy odtwarzania").arg(group),
         PlaylistExport::fileFilter(), form_.ListDialogFolder());
     form_.RememberDialogFolder(path);
     if (path.isEmpty())
         return;
     path = PlaylistExport::withExtension(path);
     if (QFileInfo::exists(path) &&
-        !form_.Boxes().ask(&form_, QStringLiteral("UWAGA !!!"),
+        !form_.Boxes().ask(&form_.Owner(), QStringLiteral("UWAGA !!!"),
                            QStringLiteral("We wskazanej lokalizacji znajduje się już plik o "
                                           "takiej nazwie, czy chcesz zastąpić go teraz ???")))
         return;
@@ -339,12 +342,12 @@ void MainFormDirectory::OfferPopularStations(std::function<void()> done) {
     connect(once, &StationDirectory::stationsFound, this,
             [this, once, done, country](const QList<DirectoryStation>& found) {
                 once->deleteLater();
-                TStacje& list = form_.Stacje();
+                TStacje& list = form_.Core().stations();
                 const QList<TStacja> entries = PopularStations::listEntries(
                     found, country.name, {list.RecentGroupName(), list.DefaultGroupName()});
                 if (!entries.isEmpty() &&
                     form_.Boxes().ask(
-                        &form_, kApplicationTitle,
+                        &form_.Owner(), kApplicationTitle,
                         QStringLiteral("Nie udało się pobrać listy stacji przygotowanej przez "
                                        "autora programu.\n\nCzy wypełnić nową listę "
                                        "najpopularniejszymi stacjami z kraju: %1 (z katalogu "

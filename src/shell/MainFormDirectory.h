@@ -29,7 +29,7 @@ namespace kalvena {
 class ClickableLabel;
 class EmptyListHint;
 class StationDirectory;
-class Tf_MainForm;
+class DirectoryWindow;
 class Tf_WyszukajStacje;
 
 class MainFormDirectory : public QObject {
@@ -40,14 +40,14 @@ public:
     using GroupChooser = std::function<std::optional<QString>(
         QWidget* owner, const QStringList& groups, const QString& suggested)>;
 
-    explicit MainFormDirectory(Tf_MainForm& form);
+    explicit MainFormDirectory(DirectoryWindow& window);
     ~MainFormDirectory() override;
 
     void setGroupChooser(GroupChooser chooser) { chooseGroup_ = std::move(chooser); }
     // The country of the first list; the system's locale by default.
     void setLocale(const QLocale& locale) { locale_ = locale; }
 
-    StationDirectory& Directory() { return *directory_; }
+    StationDirectory& Directory() { return directory_; }
     // The dialog, made on first use.
     Tf_WyszukajStacje& Dialog();
 
@@ -79,9 +79,9 @@ private:
     // The dialog's status follows the station it started, while it is the one playing.
     void followListening();
 
-    Tf_MainForm& form_;
-    std::unique_ptr<StationDirectory> directory_;
-    QString listening_; // the address "Słuchaj" started, while it is the one chosen
+    DirectoryWindow& form_;
+    StationDirectory& directory_; // the core's
+    QString listening_;           // the address "Słuchaj" started, while it is the one chosen
     Tf_WyszukajStacje* dialog_ = nullptr;
     EmptyListHint* hint_ = nullptr;
     ClickableLabel* editorLink_ = nullptr;

@@ -1,8 +1,9 @@
 #include "shell/MainFormOnline.h"
 
+#include "core/KalvenaCore.h"
 #include "online/LinkPolicy.h"
 #include "online/OnlineServices.h"
-#include "online/TF_About.h"
+#include "online/view/TF_About.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageBoxes.h"
 #include "playback/PlaybackController.h"
@@ -11,7 +12,8 @@
 #include "presentation/TitleBand.h"
 #include "settings/U_WspolneFunkcje.h"
 #include "shell/KalvenaApplication.h"
-#include "shell/Tf_MainForm.h"
+#include "shell/OnlineWindow.h"
+#include "shell/Tf_MainFormUi.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -64,8 +66,8 @@ WebAddress siteOf(SongSearch::Site site) {
 
 } // namespace
 
-MainFormOnline::MainFormOnline(Tf_MainForm& form, BuildKind kind)
-    : form_(form), kind_(kind), services_(std::make_unique<OnlineServices>()) {
+MainFormOnline::MainFormOnline(OnlineWindow& window, BuildKind kind)
+    : form_(window), kind_(kind), services_(&window.Core().online()) {
     Tf_MainFormUi& ui = form_.ui();
     ui.InternetowaMapaPolski1->setToolTip(WebAddressOf(WebAddress::RadioMap));
     ui.Znajdutwrjakileciawradiu1->setToolTip(WebAddressOf(WebAddress::SongFinder));
@@ -77,9 +79,9 @@ MainFormOnline::MainFormOnline(Tf_MainForm& form, BuildKind kind)
     });
 
     // Queued: the question it may ask waits for the user, not inside the download's signal.
-    connect(services_.get(), &OnlineServices::updateFileDownloaded, this,
-            &MainFormOnline::UpdateReady, Qt::QueuedConnection);
-    connect(services_.get(), &OnlineServices::newsFeedFetched, this, [this] {
+    connect(services_, &OnlineServices::updateFileDownloaded, this, &MainFormOnline::UpdateReady,
+            Qt::QueuedConnection);
+    connect(services_, &OnlineServices::newsFeedFetched, this, [this] {
         if (tickWaitsForFeed_) {
             tickWaitsForFeed_ = false;
             ShowNextNews();
@@ -99,7 +101,7 @@ MainFormOnline::MainFormOnline(Tf_MainForm& form, BuildKind kind)
     about.applicationTitle = kApplicationTitle;
     about.buildKind = kind_;
     about_ = std::make_unique<TF_About>(*services_, std::move(about));
-    connect(about_.get(), &TF_About::closed, this, [this] { form_.setEnabled(true); });
+    connect(about_.get(), &TF_About::closed, this, [this] { form_.Owner().setEnabled(true); });
 }
 
 MainFormOnline::~MainFormOnline() {
@@ -118,7 +120,7 @@ void MainFormOnline::UpdateReady() {
     services_->ReadVersionInfo();
     if (!services_->Update().IsNewerVersion(FileVersionText()))
         return;
-    if (form_.Boxes().ask(&form_, kApplicationTitle,
+    if (form_.Boxes().ask(&form_.Owner(), kApplicationTitle,
                           QStringLiteral("Dostępna jest nowa wersja programu, czy chcesz pobrać "
                                          "ją teraz ???"),
                           MessageBoxes::Icon::Information))
@@ -163,7 +165,7 @@ void MainFormOnline::SetNewsText(const QString& text) {
 
 void MainFormOnline::DrawPanel(QPainter& painter, int index, const QRect& rect) {
     const StatusBarWidget* bar = form_.ui().statusBar;
-    painter.fillRect(rect, form_.palette().color(QPalette::Window));
+    painter.fillRect(rect, form_.Owner().palette().color(QPalette::Window));
     painter.setFont(bar->panelFont(index));
     painter.setPen(bar->palette().color(QPalette::WindowText));
     painter.setClipRect(rect);
@@ -196,7 +198,7 @@ void MainFormOnline::OpenLinkOf(const QAction* item) {
 }
 
 void MainFormOnline::SearchSong(SongSearch::Site site) {
-    const QString song = SongSearch::SongQuery(form_.Playback().title());
+    const QString song = SongSearch::SongQuery(form_.Core().playback().title());
     if (song.isEmpty()) {
         SetNewsText(kNoSongToSearch);
         return;
@@ -212,7 +214,7 @@ void MainFormOnline::SearchStations() {
 }
 
 void MainFormOnline::ReportStation() {
-    form_.Boxes().show(&form_, QStringLiteral("INFORMACJA :-)"), kReportStationText,
+    form_.Boxes().show(&form_.Owner(), QStringLiteral("INFORMACJA :-)"), kReportStationText,
                        MessageBoxes::Icon::Information);
 }
 
@@ -234,7 +236,7 @@ void MainFormOnline::OpenHelp() {
 
 void MainFormOnline::ShowAbout() {
     about_->ShowAbout();
-    form_.setEnabled(false);
+    form_.Owner().setEnabled(false);
     form_.ui().tmr_CheckForUpdate->stop();
 }
 

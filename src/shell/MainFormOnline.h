@@ -22,12 +22,12 @@ namespace kalvena {
 
 class OnlineServices;
 class TF_About;
-class Tf_MainForm;
+class OnlineWindow;
 
 class MainFormOnline : public QObject {
     Q_OBJECT
 public:
-    MainFormOnline(Tf_MainForm& form, BuildKind kind);
+    MainFormOnline(OnlineWindow& window, BuildKind kind);
     ~MainFormOnline() override;
 
     // The timed check's download has ended, well or not: reads the update file and offers a
@@ -65,9 +65,9 @@ private:
     void Open(const QUrl& url);
     void RestartProgram();
 
-    Tf_MainForm& form_;
+    OnlineWindow& form_;
     BuildKind kind_;
-    std::unique_ptr<OnlineServices> services_;
+    OnlineServices* services_; // the core's
     std::unique_ptr<TF_About> about_;
     bool tickWaitsForFeed_ = false;
 };

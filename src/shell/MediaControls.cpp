@@ -2,8 +2,6 @@
 
 #include "shell/Tf_MainForm.h"
 
-#include <QSlider>
-
 namespace kalvena::MediaControls {
 
 MprisService::Actions actionsFor(Tf_MainForm& form) {
@@ -22,7 +20,7 @@ MprisService::Actions actionsFor(Tf_MainForm& form) {
         f->Zamknij1Click();
     };
     actions.setVolume = [f](double v) {
-        f->ui().sb_Glos->setValue(qRound(v * 100));
+        f->Core().playback().setVolume(qRound(v * 100)); // the slider follows the controller
     };
     actions.next = [f] {
         f->NextFromDesktop(1);
@@ -45,16 +43,17 @@ MprisService::Status statusOf(PlaybackController::Sound sound) {
     return MprisService::Status::Stopped;
 }
 
-void follow(Tf_MainForm& form, MprisService& service) {
-    service.setVolume(form.ui().sb_Glos->value() / 100.0);
+void follow(PlaybackController& playback, MprisService& service) {
     // What plays already (auto-play began before the controls were there), then its changes.
-    service.setStatus(statusOf(form.Playback().sound()));
-    service.setTrack(form.Playback().publishedStation(), form.Playback().publishedTitle());
+    service.setVolume(playback.volume() / 100.0);
+    service.setStatus(statusOf(playback.sound()));
+    service.setTrack(playback.publishedStation(), playback.publishedTitle());
     QObject::connect(
-        &form.Playback(), &PlaybackController::soundChanged, &service,
+        &playback, &PlaybackController::soundChanged, &service,
         [&service](PlaybackController::Sound sound) { service.setStatus(statusOf(sound)); });
-    QObject::connect(&form, &Tf_MainForm::nowPlayingChanged, &service, &MprisService::setTrack);
-    QObject::connect(&form, &Tf_MainForm::volumeChanged, &service,
+    QObject::connect(&playback, &PlaybackController::publishedChanged, &service,
+                     &MprisService::setTrack);
+    QObject::connect(&playback, &PlaybackController::volumeChanged, &service,
                      [&service](int percent) { service.setVolume(percent / 100.0); });
 }
 

@@ -1,6 +1,6 @@
 #include "shell/SongNotifications.h"
 
-#include "platform/DesktopNotifications.h"
+#include "platform/view/DesktopNotifications.h"
 #include "playback/SongNotice.h"
 #include "settings/TOpcje.h"
 #include "shell/Tf_MainForm.h"
@@ -11,14 +11,14 @@ namespace kalvena::SongNotifications {
 
 void follow(Tf_MainForm& form, DesktopNotifications& notifications) {
     auto notice = std::make_shared<SongNotice>();
-    QObject::connect(&form, &Tf_MainForm::nowPlayingChanged, &notifications,
-                     [&form, &notifications, notice](const QString& station, const QString& title) {
-                         const bool inView = form.isVisible() && !form.isMinimized();
-                         if (notice->take(title, form.Opcje().SongNotifications(), inView))
-                             notifications.show(station.isEmpty() ? QStringLiteral("Kalvena")
-                                                                  : station,
-                                                title.trimmed());
-                     });
+    QObject::connect(
+        &form, &Tf_MainForm::nowPlayingChanged, &notifications,
+        [&form, &notifications, notice](const QString& station, const QString& title) {
+            const bool inView = form.isVisible() && !form.isMinimized();
+            if (notice->take(title, form.Core().settings().SongNotifications(), inView))
+                notifications.show(station.isEmpty() ? QStringLiteral("Kalvena") : station,
+                                   title.trimmed());
+        });
 }
 
 } // namespace kalvena::SongNotifications

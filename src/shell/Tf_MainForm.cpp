@@ -3,16 +3,16 @@
 #include "audio/AudioEngine.h"
 #include "online/WebAddresses.h"
 #include "platform/AppPaths.h"
-#include "platform/DesktopIntegration.h"
 #include "platform/Downloader.h"
 #include "platform/MessageBoxes.h"
 #include "platform/NetworkState.h"
 #include "platform/UserError.h"
-#include "playback/InitAudioEngine.h"
+#include "platform/view/DesktopIntegration.h"
 #include "playback/PlaybackController.h"
 #include "playback/PlayerReportChannel.h"
 #include "playback/StatusTexts.h"
 #include "playback/StreamPlayer.h"
+#include "playback/view/InitAudioEngine.h"
 #include "presentation/ImageLists.h"
 #include "presentation/TSpectrum.h"
 #include "presentation/TitleBand.h"
@@ -66,10 +66,10 @@ void paintWhite(QWidget* w) {
 
 } // namespace
 
-Tf_MainForm::Tf_MainForm(MainFormDependencies deps, QWidget* parent)
-    : QWidget(parent), deps_(std::move(deps)) {
-    if (!deps_.isReachable)
-        deps_.isReachable = &NetworkState::isReachable;
+Tf_MainForm::Tf_MainForm(KalvenaCore& core, MainFormDependencies deps, QWidget* parent)
+    : QWidget(parent), core_(core), deps_(std::move(deps)), opcje_(&core.settings()),
+      stacje_(&core.stations()), list_(&core.stationList()), engine_(&core.engine()),
+      playback_(&core.playback()) {
     if (!deps_.openUrl)
         deps_.openUrl = [](const QUrl& url) {
             return QDesktopServices::openUrl(url);
@@ -274,7 +274,7 @@ void Tf_MainForm::FormShow() {
 void Tf_MainForm::FetchDefaultList() {
     const QString target = AppPaths::programFolder() + QStringLiteral("/stacje.isr");
     const QUrl address(WebAddressOf(WebAddress::DefaultStationList));
-    if (!deps_.isReachable(address)) {
+    if (!core_.isReachable(address)) {
         UseEmptyDefaultList();
         directory_->OfferPopularStations([this] { FinishFirstShow(); });
         return;
@@ -421,23 +421,15 @@ void Tf_MainForm::ShowFromTray() {
 }
 
 void Tf_MainForm::FormDestroy() {
-    // Nothing is released while something may still use it: connections end first (their
-    // blocking opens are cut short), the audio output goes last.
-    if (playback_)
-        playback_->shutdown();
+    // The window's end is the program's: connections end before the views that show them go
+    // (the core frees the rest after the window).
+    playback_->shutdown();
     downloader_->abort();
     directory_.reset();
     online_.reset();
     ClearListView();
-    opcje_.reset();
     band_.reset();
     spectrum_.reset();
-    stacje_.reset();
-    list_.reset();
-    playback_.reset(); // and its output's waiter, which joins an attempt that uses the engine
-    if (engine_)
-        engine_->free();
-    engine_.reset();
 }
 
 void Tf_MainForm::ShowStatusText(const QString& text) {

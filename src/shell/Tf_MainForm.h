@@ -5,9 +5,12 @@
 //
 // Main thread only.
 
+#include "core/KalvenaCore.h"
 #include "online/BuildKind.h"
 #include "playback/OutputWaiter.h"
 #include "playback/PlaybackController.h"
+#include "shell/DirectoryWindow.h"
+#include "shell/OnlineWindow.h"
 #include "shell/Tf_MainFormUi.h"
 #include "stations/TStacja.h"
 
@@ -53,8 +56,6 @@ struct MainFormDependencies {
     FileDialogs* files = nullptr;
     QStringList arguments;       // the command line after the program's name
     bool desktopHasTray = false; // whether the desktop offers a notification area
-    // Whether an address can be reached now; the system's own network state by default.
-    std::function<bool(const QUrl&)> isReachable;
     // Opens a web page or a local document in the user's programs; QDesktopServices by
     // default. Only addresses the program built or checked itself reach it.
     std::function<bool(const QUrl&)> openUrl;
@@ -66,13 +67,13 @@ struct MainFormDependencies {
     BuildKind buildKind = kThisBuildKind;
 };
 
-class Tf_MainForm : public QWidget {
+class Tf_MainForm : public QWidget, public OnlineWindow, public DirectoryWindow {
     Q_OBJECT
 public:
     // Runs the window's creation. Throws StartupAborted when the program cannot go on (a
     // wrong audio library); whatever the user had to be told has been shown by then. A
     // missing audio output is waited for while the window is usable.
-    explicit Tf_MainForm(MainFormDependencies deps, QWidget* parent = nullptr);
+    Tf_MainForm(KalvenaCore& core, MainFormDependencies deps, QWidget* parent = nullptr);
     ~Tf_MainForm() override;
 
     // Asked once when the program starts: false keeps the window hidden, in the tray.
@@ -88,28 +89,26 @@ public:
     // the program's error box and the program goes on. False when it failed. Every handler
     // that writes goes through here; nothing is swallowed silently. While the program ends
     // (`ending`) the box is one of its own that is waited for: the window is going away.
-    bool Guarded(const std::function<void()>& work, bool ending = false);
+    bool Guarded(const std::function<void()>& work, bool ending = false) override;
 
-    Tf_MainFormUi& ui() { return ui_; }
-    MessageBoxes& Boxes() { return *deps_.boxes; }
-    FileDialogs& Files() { return *deps_.files; }
+    Tf_MainFormUi& ui() override { return ui_; }
+    QWidget& Owner() override { return *this; }
+    MessageBoxes& Boxes() override { return *deps_.boxes; }
+    FileDialogs& Files() override { return *deps_.files; }
     // Where the list and playlist dialogs open: the folder used last, else the current list's
     // folder, else the home folder.
-    QString ListDialogFolder() const;
+    QString ListDialogFolder() const override;
     // A dialog gave `chosenFile` (empty: cancelled): its folder is the next dialog's.
-    void RememberDialogFolder(const QString& chosenFile);
-    bool OpenUrl(const QUrl& url) { return deps_.openUrl(url); }
-    bool IsReachable(const QUrl& url) { return deps_.isReachable(url); }
-    TOpcje& Opcje() { return *opcje_; }
-    TStacje& Stacje() { return *stacje_; }
-    StationListController& StationList() { return *list_; }
-    const StationPtr& CurrentStation() const;
-    const QString& CurrentGroup() const;
+    void RememberDialogFolder(const QString& chosenFile) override;
+    bool OpenUrl(const QUrl& url) override { return deps_.openUrl(url); }
+    bool IsReachable(const QUrl& url) override { return core_.isReachable(url); }
+    // What the window shows and changes; made before it and freed after it.
+    KalvenaCore& Core() override { return core_; }
+    const StationPtr& CurrentStation() const override;
+    const QString& CurrentGroup() const override;
     TitleBand& Band() { return *band_; }
-    audio::AudioEngine& Engine() { return *engine_; }
     // Null when the output opened at the start.
     const OutputWaiter* OutputWait() const { return playback_->outputWaiter(); }
-    PlaybackController& Playback() { return *playback_; }
     StreamPlayer& Player();
     PlayerReportChannel& Reports();
     TrayIcon& Tray() { return *tray_; }
@@ -136,7 +135,7 @@ public slots:
     // Lifecycle.
     void FormShow();
     void FormResize();
-    void Zamknij1Click();
+    void Zamknij1Click() override;
     void TrayIconDblClick();
 
     // Playback: each a call into the playback controller.
@@ -230,7 +229,7 @@ public slots:
     void Pomoc1Click();
     void panel_FBClick();
     void img_GplusClick();
-    void tb_OprogClick();
+    void tb_OprogClick() override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -270,14 +269,14 @@ public:
     void ResetList();
     void NewListFile(const QString& fileName);
     // `stopPlayback` false: the list changed under a station that goes on playing.
-    void RebuildListView(bool stopPlayback = true);
+    void RebuildListView(bool stopPlayback = true) override;
     void ClearListView();
-    void AddGroup(QList<StationPtr> stations, bool expanded, bool atTop, bool sortItems);
+    void AddGroup(QList<StationPtr> stations, bool expanded, bool atTop, bool sortItems) override;
     void AddRecentGroupRow();
     void ApplyGroupStates();
     void SetAllGroups(bool collapse);
     bool CurrentIsReserved() const;
-    void UpdateCaption();
+    void UpdateCaption() override;
 
     // The recently selected group, shown again after a station went into it from `fromGroup`.
     void ShowRecentStations(const QString& fromGroup);
@@ -323,17 +322,19 @@ private:
     void L1MouseMove(int screenX, bool leftButtonHeld);
     void L1MouseUp();
 
+    KalvenaCore& core_;
     MainFormDependencies deps_;
+    // The parts of the core the window's handlers use most.
+    TOpcje* opcje_;
+    TStacje* stacje_;
+    StationListController* list_;
+    audio::AudioEngine* engine_;
+    PlaybackController* playback_;
     Tf_MainFormUi ui_;
     std::unique_ptr<TitleBand> band_;
-    std::unique_ptr<TStacje> stacje_;
-    std::unique_ptr<StationListController> list_;
     std::unique_ptr<TSpectrum> spectrum_;
     bool restingFrameShown_ = false;
     int renderPhase_ = 0; // which of the strip's five steps draws a spectrum frame
-    std::unique_ptr<TOpcje> opcje_;
-    std::unique_ptr<audio::AudioEngine> engine_;
-    std::unique_ptr<PlaybackController> playback_;
     std::optional<int> missingOutputError_; // why the output did not open at the start
     QString listReadAhead_;                 // the first showing's list, read before the window
     std::optional<QString> listAheadError_; // what reading it said, shown with the window

@@ -7,7 +7,6 @@
 #include "platform/MessageBoxes.h"
 #include "playback/PlaybackController.h"
 #include "playback/StatusTexts.h"
-#include "playback/StreamText.h"
 #include "presentation/TitleBand.h"
 #include "settings/TOpcje.h"
 #include "shell/KalvenaApplication.h"
@@ -20,6 +19,7 @@
 #include "stations/view/StationListRows.h"
 #include "stations/view/StationListWidget.h"
 #include "stations/view/TGroupItem.h"
+#include "text/StreamText.h"
 
 #include <QAction>
 #include <QApplication>

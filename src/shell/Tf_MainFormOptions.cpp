@@ -1,19 +1,19 @@
 // The main window's options dialog, tray menu and colour theme.
 #include "platform/AppPaths.h"
-#include "platform/DesktopIntegration.h"
 #include "platform/MessageBoxes.h"
 #include "platform/RegistryError.h"
+#include "platform/view/DesktopIntegration.h"
 #include "playback/PlaybackController.h"
-#include "playback/StreamText.h"
 #include "presentation/ClickableLabel.h"
 #include "presentation/PlainText.h"
 #include "presentation/TrayIcon.h"
 #include "settings/TOpcje.h"
-#include "settings/Tf_Opcje.h"
+#include "settings/view/Tf_Opcje.h"
 #include "shell/Tf_MainForm.h"
 #include "stations/StationListError.h"
 #include "stations/TStacje.h"
 #include "stations/view/StationListWidget.h"
+#include "text/StreamText.h"
 
 #include <QAction>
 #include <QApplication>

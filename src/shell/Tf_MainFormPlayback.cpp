@@ -5,13 +5,13 @@
 #include "platform/AppPaths.h"
 #include "platform/MessageBoxes.h"
 #include "playback/ConnectFailure.h"
-#include "playback/InitAudioEngine.h"
 #include "playback/PlaybackController.h"
 #include "playback/PlayerReport.h"
 #include "playback/PlayerReportChannel.h"
 #include "playback/PlayingStation.h"
 #include "playback/StatusTexts.h"
 #include "playback/StreamPlayer.h"
+#include "playback/view/InitAudioEngine.h"
 #include "presentation/ClickModifiers.h"
 #include "presentation/ImageLists.h"
 #include "presentation/TitleBand.h"
@@ -63,7 +63,7 @@ PlayerReportChannel& Tf_MainForm::Reports() {
 }
 
 void Tf_MainForm::ConnectPlayback() {
-    PlaybackController* p = playback_.get();
+    PlaybackController* p = playback_;
     connect(p, &PlaybackController::statusText, this, &Tf_MainForm::ShowStatusText);
     connect(p, &PlaybackController::stateChanged, this, [this] {
         ShowPlaybackState();

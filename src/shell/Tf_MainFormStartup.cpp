@@ -4,8 +4,8 @@
 #include "audio/AudioEngine.h"
 #include "platform/AppPaths.h"
 #include "platform/UserError.h"
-#include "playback/InitAudioEngine.h"
 #include "playback/PlaybackController.h"
+#include "playback/view/InitAudioEngine.h"
 #include "settings/TOpcje.h"
 #include "shell/Tf_MainForm.h"
 #include "stations/StationListController.h"
@@ -18,12 +18,6 @@
 namespace kalvena {
 
 void Tf_MainForm::PrepareCore() {
-    stacje_ = std::make_unique<TStacje>();
-    list_ = std::make_unique<StationListController>(*stacje_);
-    opcje_ = std::make_unique<TOpcje>();
-    engine_ = std::make_unique<audio::AudioEngine>();
-    playback_ = std::make_unique<PlaybackController>(*engine_, *opcje_, deps_.isReachable, nullptr);
-    playback_->setStationList(list_.get());
     TestFirstRun();
     switch (InitAudioEngine(*engine_, *deps_.boxes, audioOptions())) {
     case AudioEngineSetup::Outcome::Ready:
@@ -48,7 +42,7 @@ void Tf_MainForm::PrepareCore() {
         return;
     // What remembering it says (a list that cannot be written) is shown with the window.
     const QMetaObject::Connection listError =
-        connect(playback_.get(), &PlaybackController::listError, this,
+        connect(playback_, &PlaybackController::listError, this,
                 [this](const QString& message) { listAheadError_ = message; });
     if (const StationPtr station = playback_->stationToPlay();
         station && playback_->playAhead(*station))

@@ -1,12 +1,12 @@
 #include "platform/ActivationChannel.h"
 #include "platform/AppPaths.h"
-#include "platform/DesktopNotifications.h"
 #include "platform/InstanceGuard.h"
-#include "platform/QtFileDialogs.h"
-#include "platform/QtMessageBoxes.h"
 #include "platform/QtTranslations.h"
 #include "platform/ScreenTransfer.h"
 #include "platform/TerminationSignal.h"
+#include "platform/view/DesktopNotifications.h"
+#include "platform/view/QtFileDialogs.h"
+#include "platform/view/QtMessageBoxes.h"
 #include "shell/IsAppRuning.h"
 #include "shell/KalvenaApplication.h"
 #include "shell/MediaControls.h"
@@ -42,9 +42,11 @@ int main(int argc, char** argv) {
     deps.files = &files;
     deps.arguments = app.arguments().mid(1);
     deps.desktopHasTray = QSystemTrayIcon::isSystemTrayAvailable();
+    // The program's state first; the window and the desktop's views follow it.
+    KalvenaCore core;
     std::unique_ptr<Tf_MainForm> mainForm;
     try {
-        mainForm = std::make_unique<Tf_MainForm>(deps);
+        mainForm = std::make_unique<Tf_MainForm>(core, deps);
     } catch (const StartupAborted& aborted) {
         return aborted.exitCode;
     }
@@ -64,7 +66,7 @@ int main(int argc, char** argv) {
 
     // Media keys and the desktop's media controls: a view of the window's playback.
     MprisService mpris(MediaControls::actionsFor(*mainForm));
-    MediaControls::follow(*mainForm, mpris);
+    MediaControls::follow(core.playback(), mpris);
     mpris.registerOnSessionBus();
     DesktopNotifications notifications;
     SongNotifications::follow(*mainForm, notifications);

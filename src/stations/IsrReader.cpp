@@ -1,5 +1,6 @@
 #include "stations/IsrReader.h"
 
+#include "platform/GuardedXmlReader.h"
 #include "stations/StationListError.h"
 #include "stations/TextCompare.h"
 
@@ -13,14 +14,11 @@ bool isNamed(const QXmlStreamReader& xml, QStringView name) {
     return TextCompare::sameText(xml.name(), name);
 }
 
-// Walks the document token by token. Every read goes through next(), which is where the
-// limits are enforced, so no branch of the walk can get round them.
+// Walks the document token by token through the guarded reader, which enforces the limits.
 class Walker {
 public:
     Walker(const QByteArray& bytes, const QString& recentGroupName)
-        : bytes_(bytes), recentGroupName_(recentGroupName) {
-        feed();
-    }
+        : reader_(bytes, kMaxDepth), recentGroupName_(recentGroupName) {}
 
     IsrDocument run() {
         while (next()) {
@@ -57,65 +55,41 @@ private:
             .arg(xml_.columnNumber());
     }
 
-    // Given all at once, Qt decodes the whole input before the first token, so 50 MB of
-    // junk would take most of a second to refuse; in pieces it fails on the first one.
-    void feed() {
-        constexpr qsizetype kPiece = 64 * 1024;
-        xml_.addData(bytes_.mid(fed_, kPiece));
-        fed_ += kPiece;
-    }
-
-    // False at the end of the document.
+    // False at the end of the document; the reader's refusals become the list's errors.
     bool next() {
-        QXmlStreamReader::TokenType token = xml_.readNext();
-        while (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError &&
-               fed_ < bytes_.size()) {
-            feed();
-            token = xml_.readNext();
-        }
-        if (xml_.hasError()) {
-            if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+        try {
+            return reader_.next();
+        } catch (const GuardedXmlReader::Refused& refused) {
+            switch (refused.why) {
+            case GuardedXmlReader::Refusal::Truncated:
                 fail(QStringLiteral("plik jest pusty albo urwany w połowie (%1)").arg(where()));
-            fail(QStringLiteral("plik nie jest poprawnym dokumentem XML (błąd: %1)").arg(where()));
-        }
-        switch (token) {
-        case QXmlStreamReader::StartElement:
-            if (++depth_ > kMaxDepth)
+            case GuardedXmlReader::Refusal::Malformed:
+                fail(QStringLiteral("plik nie jest poprawnym dokumentem XML (błąd: %1)")
+                         .arg(where()));
+            case GuardedXmlReader::Refusal::TooDeep:
                 fail(QStringLiteral("elementy pliku są zagnieżdżone zbyt głęboko (%1)")
                          .arg(where()));
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth_;
-            break;
-        case QXmlStreamReader::DTD:
-            // A list never declares entities; refusing them all stops expansion bombs,
-            // small or quadratic, before a single reference is expanded.
-            if (!xml_.entityDeclarations().isEmpty())
+            case GuardedXmlReader::Refusal::EntityDeclarations:
                 fail(QStringLiteral("plik zawiera deklaracje encji (<!ENTITY>), których lista "
                                     "stacji nie może zawierać"));
-            break;
-        case QXmlStreamReader::EntityReference:
-            fail(QStringLiteral("plik odwołuje się do nieznanej encji (%1)").arg(where()));
-        case QXmlStreamReader::EndDocument:
-        case QXmlStreamReader::Invalid:
-            return false;
-        default:
-            break;
+            case GuardedXmlReader::Refusal::UnknownEntity:
+                fail(QStringLiteral("plik odwołuje się do nieznanej encji (%1)").arg(where()));
+            }
+            throw;
         }
-        return true;
     }
 
     // Call on a start element; returns on its end element.
     void skipElement() {
-        const int level = depth_;
-        while (depth_ >= level && next()) {
+        const int level = reader_.depth();
+        while (reader_.depth() >= level && next()) {
         }
     }
 
     // Calls `child` on every child element of the current element, which must consume it.
     template <typename Child> void forEachChild(Child&& child) {
-        const int level = depth_;
-        while (next() && depth_ >= level) {
+        const int level = reader_.depth();
+        while (next() && reader_.depth() >= level) {
             if (xml_.isStartElement())
                 child();
         }
@@ -200,8 +174,8 @@ private:
     // are passed over, elements refused.
     QString readText(qsizetype limit, const QString& what) {
         QString text;
-        const int level = depth_;
-        while (next() && depth_ >= level) {
+        const int level = reader_.depth();
+        while (next() && reader_.depth() >= level) {
             if (xml_.isStartElement())
                 fail(QStringLiteral("element url zawiera inne elementy zamiast samego adresu (%1)")
                          .arg(where()));
@@ -214,12 +188,10 @@ private:
         return text;
     }
 
-    const QByteArray& bytes_;
-    qsizetype fed_ = 0;
-    QXmlStreamReader xml_;
+    GuardedXmlReader reader_;
+    const QXmlStreamReader& xml_ = reader_.xml();
     const QString& recentGroupName_;
     IsrDocument doc_;
-    int depth_ = 0;
 };
 
 } // namespace

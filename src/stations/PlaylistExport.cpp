@@ -1,8 +1,8 @@
 #include "stations/PlaylistExport.h"
 
 #include "platform/AtomicFile.h"
-#include "playback/StreamText.h"
 #include "stations/StationListError.h"
+#include "text/StreamText.h"
 
 #include <QFileInfo>
 

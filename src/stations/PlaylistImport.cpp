@@ -3,10 +3,10 @@
 #include "audio/playlist/PlaylistDetector.h"
 #include "audio/playlist/PlaylistParser.h"
 #include "audio/playlist/PlaylistTitles.h"
-#include "playback/StreamText.h"
 #include "stations/IsrReader.h"
 #include "stations/StationAddress.h"
 #include "stations/StationListError.h"
+#include "text/StreamText.h"
 
 #include <QFile>
 #include <QFileInfo>

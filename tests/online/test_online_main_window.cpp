@@ -6,8 +6,8 @@
 #include "MainWindowFixture.h"
 #include "MarkupAudit.h"
 #include "online/OnlineServices.h"
-#include "online/TF_About.h"
 #include "online/WebAddresses.h"
+#include "online/view/TF_About.h"
 #include "playback/PlaybackController.h"
 #include "playback/PlayerReport.h"
 #include "playback/PlayerReportChannel.h"
@@ -76,7 +76,7 @@ bool playSong(Fixture& f, test::LocalHttpServer& server, const QString& title) {
         return false;
     form.Reports().sender()->send(
         PlayerReport{form.Player().currentConnection(), INFO_SONG_TITLE, 0, title});
-    return QTest::qWaitFor([&] { return form.Playback().title() == title; }, 10000);
+    return QTest::qWaitFor([&] { return form.Core().playback().title() == title; }, 10000);
 }
 
 void clickPanelAt(Tf_MainForm& form, int x) {

@@ -4,7 +4,7 @@
 #include "DirectoryFixture.h"
 #include "MarkupAudit.h"
 #include "online/StationDirectory.h"
-#include "online/Tf_WyszukajStacje.h"
+#include "online/view/Tf_WyszukajStacje.h"
 
 #include <QApplication>
 #include <QCheckBox>

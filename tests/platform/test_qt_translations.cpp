@@ -2,9 +2,9 @@
 // standard buttons of a question box, key names as menus show them, and the file dialog,
 // which also opens in the folder it is given. Run with LANG=pl_PL.UTF-8, as a Polish desktop
 // starts the program.
-#include "platform/QtFileDialogs.h"
-#include "platform/QtMessageBoxes.h"
 #include "platform/QtTranslations.h"
+#include "platform/view/QtFileDialogs.h"
+#include "platform/view/QtMessageBoxes.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

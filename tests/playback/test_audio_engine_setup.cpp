@@ -3,7 +3,7 @@
 #include "RecordingMessageBoxes.h"
 #include "audio/output/NullSink.h"
 #include "playback/AudioEngineSetup.h"
-#include "playback/InitAudioEngine.h"
+#include "playback/view/InitAudioEngine.h"
 
 #include <QTest>
 

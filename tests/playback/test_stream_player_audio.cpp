@@ -61,7 +61,8 @@ class TestStreamPlayerAudio : public QObject {
     bool play(const QString& path) {
         const TStacja station(1, QStringLiteral("Stacja"), QStringLiteral("Grupa"),
                               faults_.value("FAULT_URL") + path, {}, {});
-        const std::uint64_t connection = player_->start(TDaneDoOdtwarzania(opcje_.get(), &station));
+        const std::uint64_t connection =
+            player_->start(TDaneDoOdtwarzania(33.3333333333, &station));
         return QTest::qWaitFor(
             [&] {
                 return std::any_of(reports_->begin(), reports_->end(), [&](const auto& r) {

@@ -1,4 +1,4 @@
-#include "playback/StreamText.h"
+#include "text/StreamText.h"
 
 #include <QTest>
 

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace kalvena;
@@ -62,7 +63,6 @@ private slots:
     void objectBeforeLoadHoldsItsResetState() {
         test::TestEnvironment env;
         TOpcje o;
-        QCOMPARE(o.RememberedVolume(), 33.3333333333);
         QCOMPARE(o.Volume(), 0);
         QCOMPARE(o.X(), 0);
         QCOMPARE(o.ShowList(), true);
@@ -188,6 +188,41 @@ private slots:
         QCOMPARE(o.LastSelectedCount(), 1);
         o.setLastSelectedCount(500);
         QCOMPARE(o.LastSelectedCount(), 100);
+    }
+
+    // Each change is told once, with its key; a value set to what it is is no change.
+    void everyChangeIsTold() {
+        test::TestEnvironment env;
+        store(QStringLiteral("SortItem"), RegValue::fromDword(0));   // its reset value is 1
+        store(QStringLiteral("AutoPlay"), RegValue::fromDword(0));   // as reset
+        store(QStringLiteral("Volume"), RegValue::fromDword(0x1FF)); // low byte 0xFF
+        TOpcje o;
+        QSignalSpy changed(&o, &TOpcje::changed);
+        const auto keys = [&changed] {
+            QList<TOpcje::Key> out;
+            for (const QList<QVariant>& args : changed)
+                out << args.first().value<TOpcje::Key>();
+            changed.clear();
+            return out;
+        };
+        o.Load();
+        const QList<TOpcje::Key> loaded = keys();
+        QVERIFY(loaded.contains(TOpcje::Key::SortItem));
+        QVERIFY(loaded.contains(TOpcje::Key::Volume));
+        QVERIFY(!loaded.contains(TOpcje::Key::AutoPlay));
+        o.Load();
+        QCOMPARE(keys(), QList<TOpcje::Key>());
+
+        o.setLastSelectedCount(1);
+        keys();
+        o.setShowList(!o.ShowList());
+        o.setShowList(o.ShowList());
+        o.setLastStationName(QStringLiteral("Łódź"));
+        o.setVolume(250);          // clamped to 100: a change
+        o.setVolume(100);          // the same
+        o.setLastSelectedCount(0); // clamped to 1, the value it had
+        QCOMPARE(keys(), (QList<TOpcje::Key>{TOpcje::Key::ShowList, TOpcje::Key::LastStationName,
+                                             TOpcje::Key::Volume}));
     }
 
     void saveFolderFallsBackWhenTheFolderIsGone() {

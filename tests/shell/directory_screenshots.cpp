@@ -9,11 +9,11 @@
 #include "TestEnvironment.h"
 #include "audio/output/NullSink.h"
 #include "online/StationDirectory.h"
-#include "online/Tf_WyszukajStacje.h"
 #include "online/WebAddresses.h"
+#include "online/view/Tf_WyszukajStacje.h"
 #include "platform/AppPaths.h"
-#include "platform/QtFileDialogs.h"
-#include "platform/QtMessageBoxes.h"
+#include "platform/view/QtFileDialogs.h"
+#include "platform/view/QtMessageBoxes.h"
 #include "settings/U_WspolneFunkcje.h"
 #include "shell/KalvenaApplication.h"
 #include "shell/MainFormDirectory.h"
@@ -70,13 +70,11 @@ int main(int argc, char** argv) {
     deps.boxes = &boxes;
     deps.files = &files;
     deps.arguments = {list};
-    deps.isReachable = [](const QUrl& url) {
-        return url.host() == QStringLiteral("127.0.0.1");
-    };
     deps.makeSink = [] {
         return std::make_unique<audio::NullSink>(audio::NullSinkOptions{});
     };
-    Tf_MainForm form(deps);
+    KalvenaCore core([](const QUrl& url) { return url.host() == QStringLiteral("127.0.0.1"); });
+    Tf_MainForm form(core, deps);
     form.show();
     bool ok = waitFor([&] { return form.FirstShowDone(); }, 10000);
     waitFor([] { return false; }, 800);

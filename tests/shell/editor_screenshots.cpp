@@ -3,7 +3,7 @@
 // private home. Run under Xvfb:
 //   xvfb-run -a build/tests/shell/editor_screenshots LIST.isr OUTDIR
 #include "ScreenshotWindow.h"
-#include "settings/Tf_Opcje.h"
+#include "settings/view/Tf_Opcje.h"
 #include "shell/KalvenaApplication.h"
 #include "shell/Tf_MainForm.h"
 #include "stations/view/StationListRows.h"
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     KalvenaApplication app(argc, argv);
     test::ScreenshotWindow setup(QString::fromLocal8Bit(argv[1]),
                                  {{QStringLiteral("ShowLastSelected"), 0}});
-    Tf_MainForm form(setup.deps());
+    Tf_MainForm form(setup.core(), setup.deps());
     form.show();
     const QString out = QString::fromLocal8Bit(argv[2]) + u'/';
     bool ok = true;

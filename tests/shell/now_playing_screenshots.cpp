@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     test::ScreenshotWindow setup(
         QString::fromLocal8Bit(argv[1]),
         {{QStringLiteral("ShowLastSelected"), 1}, {QStringLiteral("ExpandGroup"), 1}});
-    Tf_MainForm form(setup.deps());
+    Tf_MainForm form(setup.core(), setup.deps());
     form.show();
     const QString out = QString::fromLocal8Bit(argv[2]) + u'/';
     bool ok = true;

@@ -6,8 +6,8 @@
 #include "DirectoryFixture.h"
 #include "MainWindowFixture.h"
 #include "online/StationDirectory.h"
-#include "online/Tf_WyszukajStacje.h"
 #include "online/WebAddresses.h"
+#include "online/view/Tf_WyszukajStacje.h"
 #include "platform/AppPaths.h"
 #include "playback/PlayerReport.h"
 #include "playback/PlayerReportChannel.h"
@@ -198,7 +198,7 @@ private slots:
         auto* hint = w.form().findChild<QWidget*>(QStringLiteral("EmptyListHint"));
         QVERIFY(!hint->isVisible());
         w.form().Nowalista1Click();
-        QCOMPARE(w.form().Stacje().Count(), 0);
+        QCOMPARE(w.form().Core().stations().Count(), 0);
         QVERIFY(hint->isVisible());
     }
 
@@ -224,10 +224,10 @@ private slots:
         // the dialog says that it plays; the list's own groups did not change.
         QCOMPARE(w.dialog()->l_Status->text(),
                  QStringLiteral("Odtwarzam stację „Radio Testowe Jedynka”."));
-        QCOMPARE(w.form().Stacje().RecentStations().first()->Name(),
+        QCOMPARE(w.form().Core().stations().RecentStations().first()->Name(),
                  QStringLiteral("Radio Testowe Jedynka"));
-        QCOMPARE(w.form().Stacje().StationsOfGroup(QStringLiteral("Rock")).size(), 1);
-        QCOMPARE(w.form().Stacje().Count(), 1);
+        QCOMPARE(w.form().Core().stations().StationsOfGroup(QStringLiteral("Rock")).size(), 1);
+        QCOMPARE(w.form().Core().stations().Count(), 1);
     }
 
     void aStationIsAddedOnceToAGroupWhilePlaybackGoesOn() {
@@ -245,7 +245,7 @@ private slots:
         QCOMPARE(w.dialog()->l_Status->text(),
                  QStringLiteral("Dodano stację „Radio Testowe Dwójka” do grupy „Polskie”."));
         QCOMPARE(w.rowTexts(), (QStringList{"Rock", "Alfa", "Polskie"}));
-        QCOMPARE(w.form().Stacje().Count(), 2);
+        QCOMPARE(w.form().Core().stations().Count(), 2);
         TStacje reread(QStringLiteral("Ostatnio wybierane"), QStringLiteral("Domyślna stacja"));
         reread.Load(w.path);
         const QList<StationPtr> added = reread.StationsOfGroup(QStringLiteral("Polskie"));
@@ -271,7 +271,7 @@ private slots:
         QCOMPARE(w.f.boxes.boxes[0].icon, MessageBoxes::Icon::Information);
         QCOMPARE(w.dialog()->l_Status->text(), refusal);
         QCOMPARE(bytesOf(w.path), before);
-        QCOMPARE(w.form().Stacje().Count(), 2);
+        QCOMPARE(w.form().Core().stations().Count(), 2);
 
         // The recently selected group fills itself.
         w.dialog()->e_Grupa->setEditText(QStringLiteral("Ostatnio wybierane"));
@@ -362,8 +362,8 @@ private slots:
             QCOMPARE(query.value(QStringLiteral("reverse")).toString(), QStringLiteral("true"));
             QCOMPARE(query.value(QStringLiteral("hidebroken")).toString(), QStringLiteral("true"));
         }
-        QCOMPARE(form.Stacje().FileName(), programList());
-        QCOMPARE(form.Stacje().Count(), stations);
+        QCOMPARE(form.Core().stations().FileName(), programList());
+        QCOMPARE(form.Core().stations().Count(), stations);
         TStacje reread(QStringLiteral("Ostatnio wybierane"), QStringLiteral("Domyślna stacja"));
         reread.Load(programList());
         QCOMPARE(reread.Count(), stations);
@@ -400,7 +400,7 @@ private slots:
         QCOMPARE(f.boxes.boxes.size(), 1);
         QVERIFY2(f.boxes.boxes[0].text.endsWith(QStringLiteral("liczba stacji: 13)?")),
                  qPrintable(f.boxes.boxes[0].text));
-        QCOMPARE(form.Stacje().Count(), 13);
+        QCOMPARE(form.Core().stations().Count(), 13);
         QTRY_COMPARE_WITH_TIMEOUT(dialog->lv_Wyniki->topLevelItemCount(), 2, 20000);
         QCOMPARE(dialog->lv_Wyniki->topLevelItem(0)->text(1), QStringLiteral("CZ"));
     }
@@ -416,7 +416,7 @@ private slots:
         w.select(QStringLiteral("Radio Testowe Jedynka"));
         w.dialog()->e_Grupa->setEditText(QStringLiteral("Polskie"));
         w.dialog()->sb_DodajDoListy->click();
-        QCOMPARE(w.form().Stacje().Count(), 1);
+        QCOMPARE(w.form().Core().stations().Count(), 1);
         QCOMPARE(w.form().Band().Text(), StatusTexts::kChooseStation);
     }
 
@@ -465,7 +465,7 @@ private slots:
         w.f.files.chosen = {exported};
         w.action("Importuj1")->trigger();
         QCOMPARE(w.f.boxes.boxes.last().text, QStringLiteral("Do grupy „Kopia” dodano stacji: 3."));
-        QCOMPARE(w.form().Stacje().StationsOfGroup(QStringLiteral("Kopia")).size(), 3);
+        QCOMPARE(w.form().Core().stations().StationsOfGroup(QStringLiteral("Kopia")).size(), 3);
     }
 
     void aPlaylistWithoutStationsChangesNothing() {

@@ -46,7 +46,7 @@ bool waitForSound(Tf_MainForm& form, QSignalSpy& reports) {
     return QTest::qWaitFor(
         [&] {
             return test::reported(reports, INFO_PLAYING) &&
-                   form.Playback().state() == PlaybackController::State::Playing;
+                   form.Core().playback().state() == PlaybackController::State::Playing;
         },
         20000);
 }
@@ -141,7 +141,7 @@ private slots:
         w.form().lv_StacjeDblClick();
         QVERIFY(waitForSound(w.form(), reports));
         const std::uint64_t connection = w.form().Player().currentConnection();
-        QSignalSpy states(&w.form().Playback(), &PlaybackController::stateChanged);
+        QSignalSpy states(&w.form().Core().playback(), &PlaybackController::stateChanged);
 
         if (adding) {
             w.form().Zwiwszystkiegrupy1Click();
@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(w.form().CurrentStation()->Name(), name);
         // The sound went on: the same connection, never stopped.
         QCOMPARE(w.form().Player().currentConnection(), connection);
-        QCOMPARE(w.form().Playback().state(), PlaybackController::State::Playing);
+        QCOMPARE(w.form().Core().playback().state(), PlaybackController::State::Playing);
         for (const QList<QVariant>& s : states)
             QVERIFY(s[0].value<PlaybackController::State>() != PlaybackController::State::Stopped);
         QVERIFY(w.ui().tb_Play->isChecked());

@@ -98,11 +98,11 @@ enum class Effect { Playing, Muted, Recording };
 bool effectOn(Tf_MainForm& form, Effect effect) {
     switch (effect) {
     case Effect::Playing:
-        return form.Playback().active() && form.ui().tb_Play->isChecked();
+        return form.Core().playback().active() && form.ui().tb_Play->isChecked();
     case Effect::Muted:
-        return form.Playback().muted() && form.ui().tb_Mute->isChecked();
+        return form.Core().playback().muted() && form.ui().tb_Mute->isChecked();
     case Effect::Recording:
-        return form.Playback().recording() && form.ui().tb_Rec->isChecked();
+        return form.Core().playback().recording() && form.ui().tb_Rec->isChecked();
     }
     return false;
 }
@@ -220,7 +220,7 @@ private slots:
         if (muted)
             w.form().tb_MuteClick();
         QCOMPARE(w.form().ui().panel_DodajEdytuj->isVisible(), editorOpen);
-        QCOMPARE(w.form().Playback().muted(), muted);
+        QCOMPARE(w.form().Core().playback().muted(), muted);
         int checked = 0;
         for (QAbstractButton* b : w.form().findChildren<QAbstractButton*>()) {
             if (!iconOnly(b))

@@ -56,7 +56,7 @@ private slots:
         a->trigger();
         QCOMPARE(f.files.folders.size(), 1);
         QCOMPARE(f.files.folders.first(), folder);
-        QCOMPARE(form.Opcje().ListFolder(), QString());
+        QCOMPARE(form.Core().settings().ListFolder(), QString());
         QVERIFY(f.boxes.boxes.isEmpty());
     }
 
@@ -73,7 +73,7 @@ private slots:
         form.ui().Zapiszlistodtwarzania1->trigger();
         QVERIFY(QFile::exists(other + QStringLiteral("/kopia.isr")));
         QCOMPARE(f.files.folders.value(0), home);
-        QCOMPARE(form.Opcje().StationListPath(), home + QStringLiteral("/radio.isr"));
+        QCOMPARE(form.Core().settings().StationListPath(), home + QStringLiteral("/radio.isr"));
         form.ui().Otwrzlistodtwarzania1->trigger();
         QCOMPARE(f.files.folders.value(1), other);
 

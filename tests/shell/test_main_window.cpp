@@ -153,9 +153,9 @@ private slots:
         auto* form = &f.create(Options{{}, false, false, true, false});
         QVERIFY(f.showAndSettle());
         QVERIFY(QFile::exists(programList()));
-        QCOMPARE(form->Stacje().FileName(), programList());
-        QCOMPARE(form->Stacje().Count(), 0);
-        QCOMPARE(form->Opcje().DefStatLst(), programList());
+        QCOMPARE(form->Core().stations().FileName(), programList());
+        QCOMPARE(form->Core().stations().Count(), 0);
+        QCOMPARE(form->Core().settings().DefStatLst(), programList());
         // "(wybierz stację z listy)" gives way to the empty-list hint once the caption is set.
         QCOMPARE(form->Band().Text(),
                  QStringLiteral("lista stacji jest pusta, kliknij na przycisk DODAJ aby dodać "
@@ -174,8 +174,8 @@ private slots:
         auto* form = &f.create(Options{{}, false, false, true, false});
         QVERIFY(f.showAndSettle());
         QCOMPARE(server.requestCount("/files/stacje.isr"), 1);
-        QCOMPARE(form->Stacje().Count(), 2);
-        QCOMPARE(form->Stacje().FileName(), programList());
+        QCOMPARE(form->Core().stations().Count(), 2);
+        QCOMPARE(form->Core().stations().FileName(), programList());
         QCOMPARE(form->windowTitle(), QStringLiteral("Velmoor Kalvena [stacje - 2 stacje]"));
     }
 
@@ -203,7 +203,7 @@ private slots:
                        server.url("/files/stacje.isr"));
         auto* form = &f.create(Options{{}, false, false, true, false});
         QVERIFY(f.showAndSettle(40000));
-        QCOMPARE(form->Stacje().Count(), 0);
+        QCOMPARE(form->Core().stations().Count(), 0);
         QFile list(programList());
         QVERIFY(list.open(QIODevice::ReadOnly));
         const QByteArray written = list.readAll();
@@ -238,9 +238,9 @@ private slots:
         RegWriteString(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("DefStatLst"), remembered);
         auto* form = &f.create(Options{{named}, false, false, true, false});
         QVERIFY(f.showAndSettle());
-        QCOMPARE(form->Stacje().FileName(), named);
-        QCOMPARE(form->Stacje().Count(), 2);
-        QCOMPARE(form->Opcje().DefStatLst(), named);
+        QCOMPARE(form->Core().stations().FileName(), named);
+        QCOMPARE(form->Core().stations().Count(), 2);
+        QCOMPARE(form->Core().settings().DefStatLst(), named);
         QCOMPARE(form->windowTitle(),
                  QStringLiteral("Velmoor Kalvena [z linii poleceń - 2 stacje]"));
     }
@@ -337,11 +337,11 @@ private slots:
         QCOMPARE(form->FirstShowDone(), doneInCreation);
         // The list is read before the window is built either way; the view shows it with the
         // first showing.
-        QCOMPARE(form->Stacje().Count(), 2);
+        QCOMPARE(form->Core().stations().Count(), 2);
         QCOMPARE(form->ui().lv_Stacje->topLevelItemCount() > 0, doneInCreation);
         writeFile(list, "<list/>"); // a second reading would find this
         QVERIFY(f.showAndSettle());
-        QCOMPARE(form->Stacje().Count(), 2);
+        QCOMPARE(form->Core().stations().Count(), 2);
         QVERIFY(form->ui().lv_Stacje->topLevelItemCount() > 0);
     }
 
@@ -499,7 +499,7 @@ private slots:
             QFAIL(e.what());
         }
         QVERIFY(form->FirstShowDone());
-        QCOMPARE(form->Stacje().Count(), 2);
+        QCOMPARE(form->Core().stations().Count(), 2);
         QVERIFY(!f.boxes.boxes.isEmpty());
         QCOMPARE(f.boxes.boxes[0].caption, QStringLiteral("BŁĄD !!!"));
     }
@@ -531,9 +531,9 @@ private slots:
         setInt(QStringLiteral("ShowLastSelected"), 1);
         Tf_MainForm& form = f.create();
         QVERIFY(f.showAndSettle());
-        QCOMPARE(form.Stacje().Count(), 2);
-        QVERIFY(form.Playback().active() ||
-                form.Playback().state() == PlaybackController::State::Failed);
+        QCOMPARE(form.Core().stations().Count(), 2);
+        QVERIFY(form.Core().playback().active() ||
+                form.Core().playback().state() == PlaybackController::State::Failed);
         QVERIFY(!f.boxes.boxes.isEmpty());
         QCOMPARE(f.boxes.boxes[0].caption, QStringLiteral("BŁĄD !!!"));
         QVERIFY2(f.boxes.boxes[0].text.contains(list), qPrintable(f.boxes.boxes[0].text));

@@ -68,21 +68,21 @@ private slots:
         QCOMPARE(form.Band().Text(),
                  QStringLiteral("Czekam na urządzenie audio (najwyżej 60 s) ..."));
         QVERIFY(f.boxes.boxes.isEmpty());
-        QCOMPARE(form.Stacje().Count(), 1);
+        QCOMPARE(form.Core().stations().Count(), 1);
 
         // Play while waiting is kept for the output, not refused: a state the views show.
         QSignalSpy nowPlaying(&form, &Tf_MainForm::nowPlayingChanged);
         form.ui().tb_Play->trigger();
         QVERIFY(form.ui().tb_Play->isChecked());
-        QCOMPARE(form.Playback().state(), PlaybackController::State::WaitingForOutput);
+        QCOMPARE(form.Core().playback().state(), PlaybackController::State::WaitingForOutput);
         QCOMPARE(form.Band().Text(), QStringLiteral("Szukam urządzenia audio ..."));
-        QVERIFY(!form.Engine().isStarted());
+        QVERIFY(!form.Core().engine().isStarted());
         QCOMPARE(station.requests(), 0);
 
         f.outputPresent->store(true);
         // The engine opens on the waiter's thread; the waiter says so on the main one after.
         QTRY_COMPARE_WITH_TIMEOUT(form.OutputWait()->state(), OutputWaiter::State::Ready, 10000);
-        QVERIFY(form.Engine().isStarted());
+        QVERIFY(form.Core().engine().isStarted());
         QVERIFY(!nowPlaying.isEmpty());
         QCOMPARE(nowPlaying.first().first().toString(), QStringLiteral("Alfa"));
         QVERIFY(form.ui().tb_Play->isChecked());
@@ -100,7 +100,7 @@ private slots:
         f.outputPresent->store(true);
         QTRY_COMPARE_WITH_TIMEOUT(form.OutputWait()->state(), OutputWaiter::State::Ready, 10000);
         QCoreApplication::processEvents();
-        QVERIFY(!form.Playback().active());
+        QVERIFY(!form.Core().playback().active());
         QVERIFY(!form.ui().tb_Play->isChecked());
         QCOMPARE(station.requests(), 0);
     }
@@ -112,15 +112,16 @@ private slots:
         SilentStation station;
         Tf_MainForm& form = startWithoutOutput(f, station, std::chrono::seconds(60));
         QVERIFY(f.showAndSettle());
-        const StationPtr alfa = form.Stacje().StationsOfGroup(QStringLiteral("Rock")).first();
+        const StationPtr alfa =
+            form.Core().stations().StationsOfGroup(QStringLiteral("Rock")).first();
         form.PlayRecentStation(alfa);
-        QCOMPARE(form.Playback().state(), PlaybackController::State::WaitingForOutput);
+        QCOMPARE(form.Core().playback().state(), PlaybackController::State::WaitingForOutput);
         QVERIFY(form.ui().tb_Play->isChecked());
         QCOMPARE(station.requests(), 0);
         f.outputPresent->store(true);
         QTRY_COMPARE_WITH_TIMEOUT(station.requests(), 1, 10000);
-        QVERIFY(form.Playback().active());
-        QCOMPARE(form.Playback().playingStation()->Name(), QStringLiteral("Alfa"));
+        QVERIFY(form.Core().playback().active());
+        QCOMPARE(form.Core().playback().playingStation()->Name(), QStringLiteral("Alfa"));
         QVERIFY(f.boxes.boxes.isEmpty());
     }
 
@@ -134,7 +135,7 @@ private slots:
         QCOMPARE(form.Band().Text(),
                  QStringLiteral(
                      "Nie odtwarzam - aby rozpocząć odtwarzanie wybierz stację i kliknij PLAY"));
-        QVERIFY(!form.Playback().active());
+        QVERIFY(!form.Core().playback().active());
         QVERIFY(f.boxes.boxes.isEmpty());
     }
 
@@ -148,7 +149,7 @@ private slots:
         QCOMPARE(form.Band().Text(),
                  QStringLiteral("Brak urządzenia audio - kliknij PLAY, aby spróbować ponownie"));
         QVERIFY(f.boxes.boxes.isEmpty());
-        QCOMPARE(form.Stacje().Count(), 1);
+        QCOMPARE(form.Core().stations().Count(), 1);
         QVERIFY(form.isVisible());
 
         form.ui().tb_Play->trigger();
@@ -156,7 +157,7 @@ private slots:
         QCOMPARE(f.boxes.boxes[0].text, kNoDeviceBox);
         QCOMPARE(f.boxes.boxes[0].caption, QString());
         QVERIFY(!form.ui().tb_Play->isChecked());
-        QVERIFY(!form.Playback().active());
+        QVERIFY(!form.Core().playback().active());
         QCOMPARE(station.requests(), 0);
         QCOMPARE(form.OutputWait()->state(), OutputWaiter::State::Missing);
         QCOMPARE(form.Band().Text(),
@@ -166,8 +167,8 @@ private slots:
         f.outputPresent->store(true);
         form.ui().tb_Play->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(form.OutputWait()->state(), OutputWaiter::State::Ready, 10000);
-        QVERIFY(form.Engine().isStarted());
-        QVERIFY(form.Playback().active());
+        QVERIFY(form.Core().engine().isStarted());
+        QVERIFY(form.Core().playback().active());
         QTRY_COMPARE_WITH_TIMEOUT(station.requests(), 1, 10000);
         QCOMPARE(f.boxes.boxes.size(), 1);
     }
@@ -175,7 +176,7 @@ private slots:
     void anOutputPresentAtTheStartNeedsNoWaiting() {
         test::MainWindowFixture f;
         Tf_MainForm& form = f.create();
-        QVERIFY(form.Engine().isStarted());
+        QVERIFY(form.Core().engine().isStarted());
         QVERIFY(!form.OutputWait());
         QVERIFY(f.boxes.boxes.isEmpty());
     }

@@ -112,7 +112,7 @@ private slots:
         f.create();
         QVERIFY(f.showAndSettle());
         MprisService service(MediaControls::actionsFor(*f.form));
-        MediaControls::follow(*f.form, service);
+        MediaControls::follow(f.core->playback(), service);
         QVERIFY(service.registerOnSessionBus());
 
         for (const char* method : {"Play", "PlayPause", "Next", "Previous"}) {
@@ -121,12 +121,12 @@ private slots:
             QVERIFY2(reply.startsWith(QStringLiteral("method return")), method);
             QVERIFY2(f.boxes.boxes.isEmpty(), qPrintable(f.boxes.boxes.value(0).text));
             QCOMPARE(f.form->Band().Text(), StatusTexts::kNoStationChosen);
-            QVERIFY(!f.form->Playback().active());
+            QVERIFY(!f.form->Core().playback().active());
         }
 
         // A station played once is what Play resumes; Next goes on in its group.
-        QVERIFY(f.form->Playback().play(
-            *f.form->Stacje().StationsOfGroup(QStringLiteral("Test")).first()));
+        QVERIFY(f.form->Core().playback().play(
+            *f.form->Core().stations().StationsOfGroup(QStringLiteral("Test")).first()));
         f.form->tb_StopClick();
         dbusSend({QStringLiteral("org.mpris.MediaPlayer2.Player.Play")});
         QCOMPARE(f.form->Tray().Hint(), QStringLiteral("Odtwarzam: Alfa"));
@@ -137,7 +137,7 @@ private slots:
         QVERIFY(metadata().contains(QStringLiteral("Beta")) &&
                 !metadata().contains(QStringLiteral("Alfa")));
         dbusSend({QStringLiteral("org.mpris.MediaPlayer2.Player.Stop")});
-        QVERIFY(!f.form->Playback().active());
+        QVERIFY(!f.form->Core().playback().active());
         QVERIFY(f.boxes.boxes.isEmpty());
         QVERIFY(!metadata().contains(QStringLiteral("Beta"))); // nothing plays
     }
@@ -156,11 +156,11 @@ private slots:
         f.create();
         QVERIFY(f.showAndSettle());
         MprisService service(MediaControls::actionsFor(*f.form));
-        MediaControls::follow(*f.form, service);
+        MediaControls::follow(f.core->playback(), service);
         QVERIFY(service.registerOnSessionBus());
         QCOMPARE(status(), QStringLiteral("Stopped"));
-        QVERIFY(
-            f.form->PlayStation(*f.form->Stacje().StationsOfGroup(QStringLiteral("Test")).first()));
+        QVERIFY(f.form->PlayStation(
+            *f.form->Core().stations().StationsOfGroup(QStringLiteral("Test")).first()));
         QCOMPARE(status(), QStringLiteral("Paused"));
         const struct {
             int code;
@@ -182,7 +182,7 @@ private slots:
             QCOMPARE(status(), step.status);
         }
         dbusSend({QStringLiteral("org.mpris.MediaPlayer2.Player.PlayPause")});
-        QVERIFY(!f.form->Playback().active());
+        QVERIFY(!f.form->Core().playback().active());
         QCOMPARE(status(), QStringLiteral("Stopped"));
     }
 
@@ -207,14 +207,14 @@ private slots:
         QVERIFY(f.showAndSettle());
         // As the program does: the controls follow the window once it exists.
         MprisService service(MediaControls::actionsFor(*f.form));
-        MediaControls::follow(*f.form, service);
+        MediaControls::follow(f.core->playback(), service);
         QVERIFY(service.registerOnSessionBus());
-        QVERIFY(f.form->Playback().active());
+        QVERIFY(f.form->Core().playback().active());
         QCOMPARE(status(), QStringLiteral("Paused")); // connecting: not yet heard
         QVERIFY(metadata().contains(QStringLiteral("Bravo")));
 
         const auto playingName = [&f] {
-            return f.form->Playback().playingStation()->Name();
+            return f.form->Core().playback().playingStation()->Name();
         };
         dbusSend({QStringLiteral("org.mpris.MediaPlayer2.Player.Next")});
         QCOMPARE(playingName(), QStringLiteral("Charlie"));
@@ -225,14 +225,14 @@ private slots:
         QVERIFY(metadata().contains(QStringLiteral("Charlie")));
 
         dbusSend({QStringLiteral("org.mpris.MediaPlayer2.Player.PlayPause")});
-        QVERIFY(!f.form->Playback().active());
+        QVERIFY(!f.form->Core().playback().active());
         QCOMPARE(status(), QStringLiteral("Stopped"));
         dbusSend({QStringLiteral("org.mpris.MediaPlayer2.Player.PlayPause")});
-        QVERIFY(f.form->Playback().active());
+        QVERIFY(f.form->Core().playback().active());
 
         // From the tray's menu: an entry of the recently selected group.
         StationPtr alfa;
-        for (const StationPtr& s : f.form->Stacje().RecentStations())
+        for (const StationPtr& s : f.form->Core().stations().RecentStations())
             if (s->Name() == QStringLiteral("Alfa"))
                 alfa = s;
         QVERIFY(alfa);

@@ -117,7 +117,7 @@ private slots:
 
         QVERIFY(w.select(QStringLiteral("Alfa"), 1)); // Rock's, after the recent copy
         w.form().lv_StacjeDblClick();
-        QVERIFY(w.form().Playback().active());
+        QVERIFY(w.form().Core().playback().active());
         // Its entry and its copy among the recent ones; not Jazz's Alfa at another address.
         QCOMPARE(markedRows(w.view()), (QStringList{"Ostatnio wybierane/Alfa", "Rock/Alfa"}));
 
@@ -138,8 +138,8 @@ private slots:
         QVERIFY(w.settled);
         QVERIFY(w.select(QStringLiteral("Ton")));
         w.form().lv_StacjeDblClick();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.form().Playback().title().isEmpty(), 20000);
-        const QString song = w.form().Playback().title();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.form().Core().playback().title().isEmpty(), 20000);
+        const QString song = w.form().Core().playback().title();
         QCOMPARE(w.form().Tray().Hint(), QStringLiteral("Odtwarzam: Ton\n") + song);
         QCOMPARE(markedRows(w.view()), (QStringList{"Ostatnio wybierane/Ton", "Test/Ton"}));
         w.form().tb_StopClick();
@@ -177,8 +177,8 @@ private slots:
         if (recent.isEmpty())
             return;
         submenu->actions().last()->trigger(); // the older one
-        QVERIFY(w.form().Playback().active());
-        QCOMPARE(w.form().Playback().stationLabel(), recent.last());
+        QVERIFY(w.form().Core().playback().active());
+        QCOMPARE(w.form().Core().playback().stationLabel(), recent.last());
         QVERIFY(w.ui().tb_Play->isChecked());
         // Chosen again, it is now the newest.
         menu->popup(QPoint(0, 0));

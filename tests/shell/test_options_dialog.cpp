@@ -3,12 +3,12 @@
 // entry; and the window's colour theme.
 #include "StationListWindow.h"
 #include "platform/AppPaths.h"
-#include "platform/DesktopIntegration.h"
+#include "platform/view/DesktopIntegration.h"
 #include "presentation/ClickableLabel.h"
 #include "presentation/StatusBarWidget.h"
 #include "presentation/TrayIcon.h"
-#include "settings/Tf_Opcje.h"
 #include "settings/U_WspolneFunkcje.h"
+#include "settings/view/Tf_Opcje.h"
 
 #include <QAction>
 #include <QApplication>
@@ -222,7 +222,7 @@ private slots:
         QCOMPARE(shown.counter, counter);
         QCOMPARE(shown.tab, 0);
         QVERIFY(shown.clearLinkVisible); // the list file exists
-        QCOMPARE(shown.saveDir, w.form().Opcje().SaveFolder());
+        QCOMPARE(shown.saveDir, w.form().Core().settings().SaveFolder());
         QVERIFY(shown.saveDir.endsWith(u'/'));
         QCOMPARE(shown.openFolderEnabled, QFileInfo(shown.saveDir).isDir());
     }
@@ -260,7 +260,7 @@ private slots:
         QCOMPARE(tray.IconVisible(), showTray);
         QCOMPARE(tray.MinimizeToTray(), showTray);
         QCOMPARE(tray.Tag(), showTray ? 1 : 0);
-        QCOMPARE(w.form().Stacje().RecentMax(), 3);
+        QCOMPARE(w.form().Core().stations().RecentMax(), 3);
 
         // Stored, not only held.
         QCOMPARE(readBool(QStringLiteral("ShowTrayIcon")), showTray);
@@ -302,7 +302,7 @@ private slots:
         QCOMPARE(previewed, 0xFFFF00);
         QCOMPARE(w.form().WindowColor(), kWhite);
         QCOMPARE(w.ui().panel_FB->palette().color(QPalette::Window), QColor(Qt::white));
-        QVERIFY(!w.form().Opcje().AutoPlay());
+        QVERIFY(!w.form().Core().settings().AutoPlay());
         QVERIFY(!readBool(QStringLiteral("AutoPlay")));
         // The next opening starts on the first tab again, with the window's colour.
         const Shown again = runDialog(w, nullptr);
@@ -367,7 +367,7 @@ private slots:
             QTest::mouseClick(d.BitBtn2, Qt::LeftButton);
         });
         QVERIFY(rowGoneAtOnce);
-        QVERIFY(w.form().Stacje().Recent().isEmpty());
+        QVERIFY(w.form().Core().stations().Recent().isEmpty());
         QVERIFY(test::readBack(w.path)->Recent().isEmpty());
         QCOMPARE(test::readBack(w.path)->Count(), 4); // the stations themselves stay
     }

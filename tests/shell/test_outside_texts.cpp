@@ -52,11 +52,11 @@ private slots:
         f.create(options);
         QVERIFY(f.showAndSettle());
         Tf_MainForm& form = *f.form;
-        const StationPtr station = form.Stacje().Stations().first();
+        const StationPtr station = form.Core().stations().Stations().first();
         QVERIFY(station->Name().contains(QChar(0x202E))); // the list keeps it as it is
-        form.StationList().setStation(station);
+        form.Core().stationList().setStation(station);
         form.Wczradio1Click(); // as the tray plays it: it becomes a recently chosen station
-        QVERIFY(form.Playback().active());
+        QVERIFY(form.Core().playback().active());
         report(form, INFO_STATION_NAME, kPicture + QStringLiteral("<b>ICY</b>"));
         report(form, INFO_BITRATE, kPicture);
         report(form, INFO_SONG_TITLE, QStringLiteral("<b>Artysta</b> - ") + kPicture);

@@ -425,7 +425,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w.codes().contains(INFO_PLAYING), 20000);
         w.restart({{QStringLiteral("AutoPlay"), 0}});
         QVERIFY(w.settled);
-        QVERIFY(!w.form().Playback().active());
+        QVERIFY(!w.form().Core().playback().active());
         resumes(QStringLiteral("Drugi"), [&w] { w.form().Wczradio1Click(); });
     }
 
@@ -453,18 +453,18 @@ private slots:
         Tf_MainForm& form = f.create();
         QSignalSpy reports(&form.Reports(), &PlayerReportChannel::received);
         if (!autoPlay || !readable) {
-            QCOMPARE(form.Playback().state(), PlaybackController::State::Stopped);
+            QCOMPARE(form.Core().playback().state(), PlaybackController::State::Stopped);
             QVERIFY(f.showAndSettle());
             QCOMPARE(f.boxes.boxes.isEmpty(), readable);
             return;
         }
-        QCOMPARE(form.Playback().state(), PlaybackController::State::Connecting);
-        QTRY_VERIFY_WITH_TIMEOUT(form.Playback().player().isPlaying(), 20000);
+        QCOMPARE(form.Core().playback().state(), PlaybackController::State::Connecting);
+        QTRY_VERIFY_WITH_TIMEOUT(form.Core().playback().player().isPlaying(), 20000);
         QCOMPARE(reports.count(), 0); // the window is not there to see them yet
 
         QVERIFY(f.showAndSettle());
-        QTRY_VERIFY_WITH_TIMEOUT(form.Playback().state() == PlaybackController::State::Playing,
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            form.Core().playback().state() == PlaybackController::State::Playing, 10000);
         QList<int> codes;
         for (const QList<QVariant>& r : reports)
             codes << r[0].value<PlayerReport>().code;
@@ -478,8 +478,9 @@ private slots:
         QVERIFY(!ui.tb_Stop->isChecked());
         QCOMPARE(form.Tray().Hint().section(u'\n', 0, 0), QStringLiteral("Odtwarzam: Ton"));
         QVERIFY(ui.tb_Rec->isEnabled());
-        QCOMPARE(form.Stacje().Recent().value(0) ? form.Stacje().Recent().value(0)->Name()
-                                                 : QString(),
+        QCOMPARE(form.Core().stations().Recent().value(0)
+                     ? form.Core().stations().Recent().value(0)->Name()
+                     : QString(),
                  QStringLiteral("Ton"));
         QVERIFY2(f.boxes.boxes.isEmpty(), qPrintable(f.boxes.boxes.value(0).text));
     }
@@ -615,7 +616,7 @@ private slots:
         w.play(QStringLiteral("Ton"));
         QTRY_VERIFY_WITH_TIMEOUT(w.codes().contains(INFO_PLAYING), 20000);
         QCOMPARE(w.form().ui().l_NazwaStacji->text(), QStringLiteral("Kalvena MP3"));
-        QCOMPARE(w.form().Opcje().Volume(), 33);
+        QCOMPARE(w.form().Core().settings().Volume(), 33);
     }
 
     void muteAndVolume() {
@@ -638,7 +639,7 @@ private slots:
         ui.tb_Mute->trigger();
         w.play(QStringLiteral("Ton"));
         QTRY_VERIFY_WITH_TIMEOUT(w.codes().contains(INFO_PLAYING), 20000);
-        const auto volume = w.form().Engine().volume(w.form().Player().currentStream());
+        const auto volume = w.form().Core().engine().volume(w.form().Player().currentStream());
         QVERIFY(volume.has_value());
         QVERIFY(qAbs(*volume - 0.40f) < 0.01f);
         QCOMPARE(ui.sb_Glos->value(), 0);

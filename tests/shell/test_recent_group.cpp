@@ -82,9 +82,9 @@ private slots:
         QTreeWidgetItem* selected = w.view()->currentItem();
 
         for (const QString& start : starts) {
-            const StationPtr station = stationOf(w.form().Stacje(), start);
+            const StationPtr station = stationOf(w.form().Core().stations(), start);
             QVERIFY2(station, qPrintable(start));
-            QVERIFY(w.form().Playback().play(*station));
+            QVERIFY(w.form().Core().playback().play(*station));
         }
 
         // The rows written in place did not move the selection.
@@ -101,7 +101,7 @@ private slots:
         // Read again: the group holds what the file holds, and its newest entry is the
         // station to start with.
         QVERIFY(w.form().LoadList(w.path));
-        QCOMPARE(w.form().Stacje().Recent().size(), stored.size());
+        QCOMPARE(w.form().Core().stations().Recent().size(), stored.size());
         QCOMPARE(w.form().CurrentStation()->Name(), stored.first().section(u'=', 0, 0));
         if (showLastSelected)
             QCOMPARE(rowsOfGroup(w.view(), kRecent), shown);

@@ -133,10 +133,10 @@ private slots:
         auto& ui = w.form().ui();
         QVERIFY(ui.tb_Rec->isEnabled()); // lame is on the PATH here
         // The first title comes once its song is heard.
-        QTRY_VERIFY_WITH_TIMEOUT(!w.form().Playback().title().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.form().Core().playback().title().isEmpty(), 10000);
         ui.tb_Rec->trigger();
-        const QString songAtStart = w.form().Playback().title();
-        QVERIFY(w.form().Playback().recording());
+        const QString songAtStart = w.form().Core().playback().title();
+        QVERIFY(w.form().Core().playback().recording());
         QVERIFY(w.f.boxes.boxes.isEmpty()); // nothing is announced before it is saved
         QTRY_VERIFY(ui.l_Recording->text().startsWith(QStringLiteral("Czas nagrania: 00:00:0")));
         QVERIFY(ui.l_Recording->isVisible());
@@ -187,10 +187,10 @@ private slots:
 
         // Its first song: Shift with the click.
         QVERIFY(w.play(QStringLiteral("Ton")));
-        QTRY_VERIFY_WITH_TIMEOUT(!w.form().Playback().title().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.form().Core().playback().title().isEmpty(), 10000);
         QTest::mouseClick(button, Qt::LeftButton, Qt::ShiftModifier,
                           QPoint(6, button->height() / 2));
-        QVERIFY(w.form().Playback().recording());
+        QVERIFY(w.form().Core().playback().recording());
         QCOMPARE(w.f.boxes.boxes.size(), 1);
         QCOMPARE(w.f.boxes.boxes[0].caption, QStringLiteral("INFORMACJA"));
         QVERIFY2(w.f.boxes.boxes[0].text.startsWith(
@@ -203,14 +203,14 @@ private slots:
 
         // A later song, 1.5 s into it: the shortcut.
         QVERIFY(w.play(QStringLiteral("Radio")));
-        QTRY_VERIFY_WITH_TIMEOUT(!w.form().Playback().title().isEmpty(), 10000);
-        const QString first = w.form().Playback().title();
-        QTRY_VERIFY_WITH_TIMEOUT(w.form().Playback().title() != first, 10000);
-        const QString song = w.form().Playback().title();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.form().Core().playback().title().isEmpty(), 10000);
+        const QString first = w.form().Core().playback().title();
+        QTRY_VERIFY_WITH_TIMEOUT(w.form().Core().playback().title() != first, 10000);
+        const QString song = w.form().Core().playback().title();
         QTest::qWait(1500);
         w.f.boxes.boxes.clear();
         QTest::keyClick(&w.form(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
-        QVERIFY(w.form().Playback().recording());
+        QVERIFY(w.form().Core().playback().recording());
         QVERIFY(ui.tb_Rec->isChecked());
         QVERIFY2(w.f.boxes.boxes.isEmpty(), qPrintable(w.f.boxes.boxes.value(0).text));
         // The clock counts from the song's start.
@@ -279,7 +279,7 @@ private slots:
         QVERIFY(w.play(QStringLiteral("Ton")));
         QVERIFY(QDir(w.f.env.documents()).removeRecursively()); // a fresh account
         w.form().ui().tb_Rec->trigger();
-        QVERIFY(w.form().Playback().recording());
+        QVERIFY(w.form().Core().playback().recording());
         QTest::qWait(1500);
         w.form().ui().tb_Rec->trigger();
         QCOMPARE(w.recordings().size(), 1);
@@ -297,7 +297,7 @@ private slots:
         blocker.close();
         w.form().ui().tb_Rec->trigger();
         QVERIFY(!w.form().ui().tb_Rec->isChecked());
-        QVERIFY(!w.form().Playback().recording());
+        QVERIFY(!w.form().Core().playback().recording());
         QCOMPARE(w.f.boxes.boxes.size(), 1);
         QCOMPARE(w.f.boxes.boxes[0].caption, QStringLiteral("BŁĄD !!!"));
         QVERIFY2(
@@ -330,8 +330,8 @@ private slots:
         QVERIFY(w.play(QStringLiteral("Ton")));
         auto& ui = w.form().ui();
         ui.tb_Rec->trigger();
-        QVERIFY(w.form().Playback().recording());
-        const QString path = w.form().Playback().recordingFile().path();
+        QVERIFY(w.form().Core().playback().recording());
+        const QString path = w.form().Core().playback().recordingFile().path();
         QTest::qWait(2500);
         if (fault == QStringLiteral("kill"))
             QVERIFY(killChildNamed("lame"));
@@ -344,7 +344,7 @@ private slots:
                      box.text.contains(path),
                  qPrintable(box.text));
         QVERIFY(!ui.tb_Rec->isChecked());
-        QVERIFY(!w.form().Playback().recording());
+        QVERIFY(!w.form().Core().playback().recording());
         QVERIFY(ui.l_Recording->isHidden());
         QVERIFY(ui.tb_Play->isChecked()); // the station plays on
         if (fileKept) {

@@ -4,7 +4,7 @@
 #include "LocalHttpServer.h"
 #include "MainWindowFixture.h"
 #include "PrivateSessionBus.h"
-#include "platform/DesktopNotifications.h"
+#include "platform/view/DesktopNotifications.h"
 #include "playback/PlayerReport.h"
 #include "playback/PlayerReportChannel.h"
 #include "playback/StreamPlayer.h"
@@ -149,7 +149,7 @@ private slots:
         QFETCH(bool, inView);
         QFETCH(bool, enabled);
         Tf_MainForm& form = *f_->form;
-        form.Opcje().setSongNotifications(enabled);
+        form.Core().settings().setSongNotifications(enabled);
         play();
         if (!inView)
             form.hide();
@@ -157,7 +157,7 @@ private slots:
         song(QStringLiteral("Maanam - Krakowski spleen"));
         // Then out of sight and allowed: the service gets the next song, and only it (calls
         // from one connection arrive in order, so none was sent before it).
-        form.Opcje().setSongNotifications(true);
+        form.Core().settings().setSongNotifications(true);
         form.hide();
         song(QStringLiteral("Perfect - Autobiografia"));
         QTRY_COMPARE(service_.bubbles.size(), 1);
@@ -196,7 +196,8 @@ private:
     void play() {
         Tf_MainForm& form = *f_->form;
         QSignalSpy reports(&form.Reports(), &PlayerReportChannel::received);
-        QVERIFY(form.PlayStation(*form.Stacje().StationsOfGroup(QStringLiteral("Rock")).first()));
+        QVERIFY(form.PlayStation(
+            *form.Core().stations().StationsOfGroup(QStringLiteral("Rock")).first()));
         QVERIFY(QTest::qWaitFor(
             [&reports] {
                 for (const QList<QVariant>& r : reports)

@@ -39,7 +39,7 @@ QStringList queryValues(const QUrl& url) {
 // would be cleared by the connection's start.
 bool playAndWaitForConnecting(Tf_MainForm& form) {
     QSignalSpy reports(&form.Reports(), &PlayerReportChannel::received);
-    if (!form.PlayStation(*form.Stacje().StationsOfGroup(QStringLiteral("Rock")).first()))
+    if (!form.PlayStation(*form.Core().stations().StationsOfGroup(QStringLiteral("Rock")).first()))
         return false;
     const auto connecting = [&reports] {
         for (const QList<QVariant>& r : reports)
@@ -103,9 +103,9 @@ private slots:
         const std::uint64_t connection = form.Player().currentConnection();
         form.Reports().sender()->send(
             PlayerReport{connection, INFO_STATION_NAME, 0, QStringLiteral("Radio Zet")});
-        QTRY_COMPARE(form.Playback().stationName(), QStringLiteral("Radio Zet"));
+        QTRY_COMPARE(form.Core().playback().stationName(), QStringLiteral("Radio Zet"));
         form.Reports().sender()->send(PlayerReport{connection, INFO_SONG_TITLE, 0, title});
-        QTRY_COMPARE(form.Playback().title(), title);
+        QTRY_COMPARE(form.Core().playback().title(), title);
         QVERIFY(form.Band().Text().contains(QStringLiteral("Radio Zet"))); // the strip has both
 
         form.findChild<QAction*>(action)->trigger();

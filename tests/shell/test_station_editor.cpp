@@ -167,7 +167,7 @@ private slots:
         QVERIFY(run(w, steps));
         Tf_MainFormUi& ui = w.ui();
         QCOMPARE(ui.panel_DodajEdytuj->isVisible(), open);
-        QCOMPARE(w.form().StationList().adding(), addMode);
+        QCOMPARE(w.form().Core().stationList().adding(), addMode);
         if (!open) {
             QCOMPARE(ui.Panel1->height(), ui.Panel3->height());
             return;
@@ -298,7 +298,7 @@ private slots:
         if (!staysOpen) {
             // The list was read again from the file.
             QCOMPARE(w.form().focusWidget(), w.view());
-            QCOMPARE(w.form().Stacje().Count(), stored.size());
+            QCOMPARE(w.form().Core().stations().Count(), stored.size());
         }
     }
 

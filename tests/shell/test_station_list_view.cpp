@@ -315,7 +315,8 @@ private slots:
         QTRY_VERIFY(!w.f.boxes.boxes.isEmpty());
         QCOMPARE(w.f.boxes.boxes.last().text,
                  QStringLiteral("Nie jesteś podłączony do Internetu !!!"));
-        QCOMPARE(w.form().Stacje().RecentStations().first()->Name(), QStringLiteral("Radio Łódź"));
+        QCOMPARE(w.form().Core().stations().RecentStations().first()->Name(),
+                 QStringLiteral("Radio Łódź"));
     }
 
     // The keyboard alone opens and closes a group row, and reaches its stations.
@@ -409,7 +410,7 @@ private slots:
         w.form().lv_StacjeDblClick();
         w.form().ui().Odwie1->trigger();
         QVERIFY(!w.form().ui().tb_Play->isChecked());
-        QVERIFY(!w.form().Playback().active());
+        QVERIFY(!w.form().Core().playback().active());
     }
 
     void openRefusesOtherExtensionsAndTakesIsrInAnyCase() {
@@ -428,18 +429,18 @@ private slots:
         QCOMPARE(w.f.boxes.boxes[0].text,
                  QStringLiteral("Wskazany plik posiada nieprawidłowe rozszerzenie !!!"));
         QCOMPARE(w.f.boxes.boxes[0].caption, QStringLiteral("BŁĄD !!!"));
-        QCOMPARE(w.form().Stacje().Count(), 8);
+        QCOMPARE(w.form().Core().stations().Count(), 8);
 
         w.f.files.chosen = {upper};
         w.form().ui().Otwrzlistodtwarzania1->trigger();
-        QCOMPARE(w.form().Stacje().Count(), 1);
-        QCOMPARE(w.form().Opcje().DefStatLst(), upper);
+        QCOMPARE(w.form().Core().stations().Count(), 1);
+        QCOMPARE(w.form().Core().settings().DefStatLst(), upper);
         QCOMPARE(w.f.files.titles.last(),
                  QStringLiteral("Otwórz listę internetowych stacji radiowych"));
 
         w.f.files.chosen = {QString()}; // cancelled: nothing changes
         w.form().ui().Otwrzlistodtwarzania1->trigger();
-        QCOMPARE(w.form().Opcje().DefStatLst(), upper);
+        QCOMPARE(w.form().Core().settings().DefStatLst(), upper);
     }
 
     void saveAsAddsTheExtensionAndAsksBeforeReplacing() {
@@ -471,7 +472,8 @@ private slots:
         TStacje copy(QStringLiteral("Ostatnio wybierane"), QStringLiteral("Domyślna stacja"));
         copy.Load(existing);
         QCOMPARE(copy.Count(), 8);
-        QCOMPARE(w.form().Stacje().FileName(), w.f.env.home() + QStringLiteral("/lista.isr"));
+        QCOMPARE(w.form().Core().stations().FileName(),
+                 w.f.env.home() + QStringLiteral("/lista.isr"));
     }
 
     void saveAsReportsAFolderItCannotWrite() {
@@ -488,7 +490,7 @@ private slots:
         w.form().pm_ListaPopup();
         QVERIFY(w.form().ui().Zapiszlistodtwarzania1->isEnabled());
         QVERIFY(!w.form().ui().Eksportujlistdopliku1->isVisible());
-        QFile::remove(w.form().Opcje().DefStatLst());
+        QFile::remove(w.form().Core().settings().DefStatLst());
         w.form().pm_ListaPopup();
         QVERIFY(!w.form().ui().Zapiszlistodtwarzania1->isEnabled());
     }
@@ -499,11 +501,11 @@ private slots:
         w.form().ui().Nowalista1->trigger();
         QCOMPARE(w.f.boxes.boxes.size(), 1);
         QVERIFY(w.f.boxes.boxes[0].question);
-        QCOMPARE(w.form().Stacje().Count(), 8);
+        QCOMPARE(w.form().Core().stations().Count(), 8);
 
         w.f.boxes.answers = {true};
         w.form().ui().Nowalista1->trigger();
-        QCOMPARE(w.form().Stacje().Count(), 0);
+        QCOMPARE(w.form().Core().stations().Count(), 0);
         QCOMPARE(w.view()->topLevelItemCount(), 0);
         QCOMPARE(w.form().windowTitle(), QStringLiteral("Velmoor Kalvena [lista - brak stacji]"));
         TStacje reread(QStringLiteral("Ostatnio wybierane"), QStringLiteral("Domyślna stacja"));
@@ -525,7 +527,7 @@ private slots:
         const QString path = f.rememberList(QStringLiteral("lista.isr"), list);
         f.create();
         QVERIFY(f.showAndSettle());
-        QCOMPARE(f.form->Stacje().Count(), 0);
+        QCOMPARE(f.form->Core().stations().Count(), 0);
         QCOMPARE(groupCaptions(f.form->ui().lv_Stacje), QStringList());
         QCOMPARE(f.boxes.boxes.size(), 1);
         QCOMPARE(f.boxes.boxes[0].caption, QStringLiteral("BŁĄD !!!"));
@@ -548,7 +550,7 @@ private slots:
         w.form().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w.form()));
         QTest::keyClick(&w.form(), Qt::Key_F5);
-        QCOMPARE(w.form().Stacje().Count(), 1);
+        QCOMPARE(w.form().Core().stations().Count(), 1);
         QCOMPARE(groupCaptions(w.view()), QStringList{"Nowa"});
         QCOMPARE(w.form().windowTitle(), QStringLiteral("Velmoor Kalvena [lista - 1 stacja]"));
     }

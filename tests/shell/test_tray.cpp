@@ -2,7 +2,7 @@
 // the menu's items, the animation and the hint.
 #include "StationListWindow.h"
 #include "platform/AppPaths.h"
-#include "platform/QtMessageBoxes.h"
+#include "platform/view/QtMessageBoxes.h"
 #include "presentation/TrayIcon.h"
 
 #include <QAction>
@@ -201,7 +201,7 @@ private slots:
         QTcpServer silent;
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         if (playing)
-            QVERIFY(w.form().Playback().play(TStacja(
+            QVERIFY(w.form().Core().playback().play(TStacja(
                 0, QStringLiteral("Cisza"), QStringLiteral("Rock"),
                 QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort()), QString())));
         QMenu* menu = w.ui().PopupTryMenu;

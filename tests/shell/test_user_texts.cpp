@@ -4,7 +4,7 @@
 #include "MainWindowFixture.h"
 #include "playback/StatusTexts.h"
 #include "presentation/TitleBand.h"
-#include "settings/Tf_Opcje.h"
+#include "settings/view/Tf_Opcje.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -26,11 +26,11 @@ private slots:
         form.ui().tb_Wizualizator->trigger();
         QVERIFY(form.ui().gb_Wizualizator->isHidden());
         QVERIFY(!form.ui().tb_Wizualizator->isChecked());
-        QVERIFY(!form.Opcje().ShowWizualization());
+        QVERIFY(!form.Core().settings().ShowWizualization());
         QCOMPARE(form.height(), height);
         form.ui().tb_Wizualizator->trigger();
         QVERIFY(!form.ui().gb_Wizualizator->isHidden());
-        QVERIFY(form.Opcje().ShowWizualization());
+        QVERIFY(form.Core().settings().ShowWizualization());
         QCOMPARE(form.height(), height);
     }
 
@@ -101,8 +101,8 @@ private slots:
         const int listHeight = form.height();
         form.ui().tb_PlayList->trigger();
         QVERIFY(form.ui().gb_PlayList->isHidden());
-        QVERIFY(!form.Opcje().ShowList());
-        QCOMPARE(form.Opcje().Height(), listHeight); // remembered for showing it again
+        QVERIFY(!form.Core().settings().ShowList());
+        QCOMPARE(form.Core().settings().Height(), listHeight); // remembered for showing it again
         QCOMPARE(form.minimumHeight(), form.maximumHeight());
         const int withStrip = form.height();
 

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     const bool play = argc == 4 && QByteArray(argv[3]) == "play";
     KalvenaApplication app(argc, argv);
     test::ScreenshotWindow setup(QString::fromLocal8Bit(argv[1]));
-    Tf_MainForm form(setup.deps());
+    Tf_MainForm form(setup.core(), setup.deps());
     form.show();
     if (play)
         QTimer::singleShot(500, &form, [&form] { form.Wczradio1Click(); });

@@ -11,6 +11,7 @@ namespace kalvena::test {
 
 MainWindowFixture::~MainWindowFixture() {
     form.reset();
+    core.reset();
     if (!madeDefaultList_.isEmpty())
         QFile::remove(madeDefaultList_);
 }
@@ -29,10 +30,6 @@ Tf_MainForm& MainWindowFixture::create(const Options& options) {
     deps.arguments = options.arguments;
     deps.desktopHasTray = options.tray;
     deps.buildKind = options.buildKind;
-    const bool online = options.online;
-    deps.isReachable = [online](const QUrl& url) {
-        return online || url.host() == QStringLiteral("127.0.0.1");
-    };
     deps.openUrl = [this](const QUrl& url) {
         opened.append(url);
         return true;
@@ -47,7 +44,10 @@ Tf_MainForm& MainWindowFixture::create(const Options& options) {
             return std::make_unique<audio::NullSink>(sink);
         };
     }
-    form = std::make_unique<Tf_MainForm>(deps);
+    const bool online = options.online;
+    core = std::make_unique<KalvenaCore>(
+        [online](const QUrl& url) { return online || url.host() == QStringLiteral("127.0.0.1"); });
+    form = std::make_unique<Tf_MainForm>(*core, deps);
     return *form;
 }
 

@@ -49,6 +49,7 @@ public:
     // Whether the null output opens: cleared by noAudioDevice, set by a test as a sound
     // server that comes up. Read on the window's output attempts' threads.
     std::shared_ptr<std::atomic<bool>> outputPresent = std::make_shared<std::atomic<bool>>(true);
+    std::unique_ptr<KalvenaCore> core; // made before the window, freed after it
     std::unique_ptr<Tf_MainForm> form;
 
 private:

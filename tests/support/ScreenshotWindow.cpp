@@ -16,13 +16,12 @@ ScreenshotWindow::ScreenshotWindow(const QString& listPath,
     deps_.boxes = &boxes_;
     deps_.files = &files_;
     deps_.arguments = {listPath};
-    deps_.isReachable = [](const QUrl& url) {
-        return url.host() == QStringLiteral("127.0.0.1");
-    };
     // Pictures need no sound device.
     deps_.makeSink = [] {
         return std::make_unique<audio::NullSink>();
     };
+    core_ = std::make_unique<KalvenaCore>(
+        [](const QUrl& url) { return url.host() == QStringLiteral("127.0.0.1"); });
 }
 
 } // namespace kalvena::test

@@ -5,13 +5,14 @@
 // given, and only loopback addresses reachable.
 
 #include "TestEnvironment.h"
-#include "platform/QtFileDialogs.h"
-#include "platform/QtMessageBoxes.h"
+#include "platform/view/QtFileDialogs.h"
+#include "platform/view/QtMessageBoxes.h"
 #include "shell/Tf_MainForm.h"
 
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <memory>
 
 namespace kalvena::test {
 
@@ -22,12 +23,14 @@ public:
                               const QList<QPair<QString, int>>& settings = {});
 
     MainFormDependencies& deps() { return deps_; }
+    KalvenaCore& core() { return *core_; }
 
 private:
     TestEnvironment env_;
     QtMessageBoxes boxes_;
     QtFileDialogs files_;
     MainFormDependencies deps_;
+    std::unique_ptr<KalvenaCore> core_;
 };
 
 } // namespace kalvena::test

@@ -1,7 +1,7 @@
 #include "stations/view/StationListRows.h"
 
-#include "playback/StreamText.h"
 #include "presentation/ImageLists.h"
+#include "text/StreamText.h"
 
 namespace kalvena::StationListRows {
 

@@ -1,4 +1,4 @@
-#include "online/TF_About.h"
+#include "online/view/TF_About.h"
 
 #include "online/AccessPhrase.h"
 #include "online/LinkPolicy.h"

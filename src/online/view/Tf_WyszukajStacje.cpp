@@ -1,4 +1,4 @@
-#include "online/Tf_WyszukajStacje.h"
+#include "online/view/Tf_WyszukajStacje.h"
 
 #include "online/LinkPolicy.h"
 #include "online/StationDirectory.h"

@@ -1,4 +1,4 @@
-#include "platform/QtFileDialogs.h"
+#include "platform/view/QtFileDialogs.h"
 
 #include <QFileDialog>
 

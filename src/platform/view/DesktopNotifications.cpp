@@ -1,4 +1,4 @@
-#include "platform/DesktopNotifications.h"
+#include "platform/view/DesktopNotifications.h"
 
 #include <QDBusError>
 #include <QDBusMessage>

@@ -1,4 +1,4 @@
-#include "platform/DesktopIntegration.h"
+#include "platform/view/DesktopIntegration.h"
 
 #include "platform/AtomicFile.h"
 

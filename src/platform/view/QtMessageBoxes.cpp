@@ -1,4 +1,4 @@
-#include "platform/QtMessageBoxes.h"
+#include "platform/view/QtMessageBoxes.h"
 
 #include <QMessageBox>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "settings/Tf_Opcje.h"
+#include "settings/view/Tf_Opcje.h"
 
 #include "presentation/ClickableLabel.h"
 #include "settings/TOpcje.h"

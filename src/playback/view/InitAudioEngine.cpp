@@ -1,4 +1,4 @@
-#include "playback/InitAudioEngine.h"
+#include "playback/view/InitAudioEngine.h"
 
 #include "platform/MessageBoxes.h"
 
