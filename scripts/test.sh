@@ -9,15 +9,24 @@
 # Each stage configures, builds and tests through the CMake presets of its name
 # (CMakePresets.json), so the flags are written once. KALVENA_TEST_STAGES picks stages
 # ("format asan tsan package" by default; "normal" is the plain build running every test,
-# soak included). The time of each stage is printed at the end.
+# soak included).
+#
+# The tests mostly wait (on servers, on the sound card's clock), so while a stage's tests run,
+# the next stage is built beside them at a lower priority: the tests keep the processor
+# they ask for, and the build takes what they leave. The time of each stage is printed at the
+# end (docs/benchmarks.md has the figures).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
-stages=${KALVENA_TEST_STAGES:-"format asan tsan package"}
+read -r -a stages <<<"${KALVENA_TEST_STAGES:-format asan tsan package}"
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 timings=()
+logs=$(mktemp -d)
+ahead_pid=""
+# A stage that fails ends the build running beside it too.
+trap '[[ -z $ahead_pid ]] || kill -- -"$ahead_pid" 2>/dev/null || true; rm -rf "$logs"' EXIT
 
 build_preset() {
   local preset=$1; shift
@@ -38,24 +47,68 @@ asan_environment() {
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 }
 
-started=$SECONDS
-for stage in $stages; do
-  stage_started=$SECONDS
-  case $stage in
+# What a stage builds before its tests can run; nothing for a stage without a build.
+build_stage() {
+  case $1 in
+    format) ;;
+    normal) build_preset dev ;;
+    asan) build_preset asan ;;
+    tsan) build_preset tsan ;;
+    # The end-to-end test comes from the asan tree.
+    package) build_preset asan --target test_installed_program && scripts/build-deb.sh ;;
+    *) echo "unknown stage: $1" >&2; return 2 ;;
+  esac
+}
+
+test_stage() {
+  case $1 in
     format) scripts/check-format.sh ;;
-    normal) build_preset dev && test_preset dev-all ;;
-    asan) build_preset asan && test_preset asan ;;
-    tsan) build_preset tsan && test_preset tsan ;;
+    normal) test_preset dev-all ;;
+    asan) test_preset asan ;;
+    tsan) test_preset tsan ;;
     package)
-      # The end-to-end test comes from the asan tree (built already when that stage ran).
       asan_environment
-      build_preset asan --target test_installed_program
-      scripts/build-deb.sh
       echo "=== package: install, end-to-end test, purge ==="
       tests/package/check_package.py --build-dir build-asan ;;
-    *) echo "unknown stage: $stage" >&2; exit 2 ;;
   esac
-  timings+=("$(printf '%-8s %5d s' "$stage" $((SECONDS - stage_started)))")
+}
+
+# The next stage's build, started beside this stage's tests; waited for before its tests.
+ahead_stage=""
+wait_for_ahead() {
+  [[ -n $ahead_pid ]] || return 0
+  local status=0
+  wait "$ahead_pid" || status=$?
+  echo "=== ${ahead_stage}: built beside the tests before it ($(wc -l <"$logs/$ahead_stage.log") lines of output) ==="
+  if [[ $status -ne 0 ]]; then
+    tail -n 80 "$logs/$ahead_stage.log" >&2
+    echo "the build of stage ${ahead_stage} failed (status ${status})" >&2
+    exit "$status"
+  fi
+  ahead_pid=""
+}
+
+started=$SECONDS
+for i in "${!stages[@]}"; do
+  stage=${stages[$i]}
+  stage_started=$SECONDS
+  if [[ $ahead_stage == "$stage" ]]; then
+    wait_for_ahead
+  else
+    build_stage "$stage"
+  fi
+  next=${stages[$((i + 1))]:-}
+  ahead_stage=""
+  if [[ -n $next && $next != format ]]; then
+    ahead_stage=$next
+    setsid nice -n 10 bash -c "$(declare -f build_preset build_stage); jobs=$jobs; build_stage $next" \
+      >"$logs/$next.log" 2>&1 &
+    ahead_pid=$!
+  fi
+  test_stage "$stage"
+  timings+=("$(printf '%-8s %5d s (ended at %5d s)' "$stage" $((SECONDS - stage_started)) \
+    $((SECONDS - started)))")
 done
-echo "All test stages passed: $stages"
+wait_for_ahead
+echo "All test stages passed: ${stages[*]}"
 printf '  %s\n' "${timings[@]}" "$(printf '%-8s %5d s' total $((SECONDS - started)))"
