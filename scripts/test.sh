@@ -101,7 +101,7 @@ for i in "${!stages[@]}"; do
   ahead_stage=""
   if [[ -n $next && $next != format ]]; then
     ahead_stage=$next
-    setsid nice -n 10 bash -c "$(declare -f build_preset build_stage); jobs=$jobs; build_stage $next" \
+    setsid nice -n 19 bash -c "$(declare -f build_preset build_stage); jobs=$jobs; build_stage $next" \
       >"$logs/$next.log" 2>&1 &
     ahead_pid=$!
   fi
