@@ -1,6 +1,7 @@
 #include "playback/PlaybackController.h"
 
 #include "audio/AudioEngine.h"
+#include "audio/encode/LameEncoder.h"
 #include "platform/AppPaths.h"
 #include "platform/UserError.h"
 #include "playback/OutputWaiter.h"
@@ -17,10 +18,10 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 namespace kalvena {
 
@@ -69,17 +70,9 @@ bool PlaybackController::play(const TStacja& station) {
     player_->stop();
     acceptedConnection_ = 0;
     waiting_ = station;
-    stopShown_ = false;
-    chosenName_ = StreamText::clean(station.Name());
-    chosen_ = station;
-    stationName_ = chosenName_;
-    title_.clear();
     if (outputWaiter_->state() == OutputWaiter::State::Missing)
         outputWaiter_->tryAgain(); // after the wait ended: one more look
-    emit nowPlayingChanged(stationName_, title_);
-    setState(State::WaitingForOutput);
-    emit statusText(StatusTexts::kLookingForOutput);
-    publish();
+    choose(station, State::WaitingForOutput, StatusTexts::kLookingForOutput);
     return true;
 }
 
@@ -88,6 +81,11 @@ bool PlaybackController::start(const TStacja& station) {
     acceptedConnection_ = player_->start(TDaneDoOdtwarzania(rememberedVolume_, &station));
     remember(station);
     outputLost_ = false; // the new stream says so again if it still is
+    choose(station, State::Connecting, StatusTexts::kConnecting);
+    return true;
+}
+
+void PlaybackController::choose(const TStacja& station, State state, const QString& text) {
     stopShown_ = false;
     // The list's name is outside text too: shown and published on one line, in its order.
     chosenName_ = StreamText::clean(station.Name());
@@ -95,10 +93,9 @@ bool PlaybackController::start(const TStacja& station) {
     stationName_ = chosenName_;
     title_.clear();
     emit nowPlayingChanged(stationName_, title_);
-    setState(State::Connecting);
-    emit statusText(StatusTexts::kConnecting);
+    setState(state);
+    emit statusText(text);
     publish();
-    return true;
 }
 
 void PlaybackController::remember(const TStacja& station) {
@@ -283,8 +280,9 @@ void PlaybackController::finishRecording() {
 }
 
 bool PlaybackController::encoderAvailable() {
-    return !AppPaths::findDataFile(QStringLiteral("Library/lame")).isEmpty() ||
-           !QStandardPaths::findExecutable(QStringLiteral("lame")).isEmpty();
+    // Found as a recording will find it: the copy shipped with the program, else the system's.
+    const QString shipped = AppPaths::findDataFile(QStringLiteral("Library/lame"));
+    return !audio::LameEncoder::locate(QFile::encodeName(shipped).toStdString()).empty();
 }
 
 bool PlaybackController::canRecord() const {

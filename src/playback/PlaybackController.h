@@ -201,6 +201,8 @@ private:
     void setState(State state);
     void updateSound();
     bool start(const TStacja& station);
+    // The station chosen becomes what is shown and published, in `state`, with `text`.
+    void choose(const TStacja& station, State state, const QString& text);
     void remember(const TStacja& station);
     void halt();
     void finishRecording();

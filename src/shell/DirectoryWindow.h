@@ -1,33 +1,22 @@
 #pragma once
-// What the window's directory and playlist part (MainFormDirectory) may use of the window:
-// its widgets, boxes and file dialogs, the core, and the list view's few operations.
+// What the window's directory and playlist part (MainFormDirectory) may use of the window
+// beyond WindowAccess: its file dialogs, its error handling and the list view's few
+// operations.
 
+#include "shell/WindowAccess.h"
 #include "stations/TStacja.h"
 
 #include <QList>
 #include <QString>
 #include <functional>
 
-class QUrl;
-class QWidget;
-
 namespace kalvena {
 
 class FileDialogs;
-class KalvenaCore;
-class MessageBoxes;
-struct Tf_MainFormUi;
 
-class DirectoryWindow {
+class DirectoryWindow : public WindowAccess {
 public:
-    // The window itself: the owner of boxes, dialogs and the part.
-    virtual QWidget& Owner() = 0;
-    virtual Tf_MainFormUi& ui() = 0;
-    virtual MessageBoxes& Boxes() = 0;
     virtual FileDialogs& Files() = 0;
-    virtual KalvenaCore& Core() = 0;
-    virtual bool OpenUrl(const QUrl& url) = 0;
-    virtual bool IsReachable(const QUrl& url) = 0;
     // Runs `work`, saying in a box what it threw; whether it ran through.
     virtual bool Guarded(const std::function<void()>& work, bool ending = false) = 0;
     virtual const QString& CurrentGroup() const = 0;

@@ -370,8 +370,6 @@ void Tf_MainForm::closeEvent(QCloseEvent* event) {
 }
 
 void Tf_MainForm::FormClose() {
-    if (!opcje_)
-        return;
     if (opcje_->ShowList())
         opcje_->setHeight(height());
     opcje_->setX(x());

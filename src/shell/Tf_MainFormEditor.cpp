@@ -185,8 +185,6 @@ void Tf_MainForm::FillEditor() {
 }
 
 void Tf_MainForm::UpdateEditorState() {
-    if (!opcje_)
-        return; // the window is being taken down
     const StationPtr& station = list_->station();
     ui_.tb_Program->setEnabled(station && !station->Program().isEmpty());
     bool open = station ? !CurrentIsReserved() : list_->canAddToSelectedGroup();

@@ -115,8 +115,6 @@ void Tf_MainForm::AddRecentGroupRow() {
 }
 
 void Tf_MainForm::ShowRecentStations(const QString& fromGroup) {
-    if (!stacje_)
-        return;
     if (list_->isRecentGroup(fromGroup) || !opcje_->ShowLastSelected())
         return; // restarting from the group itself reorders it at the next rebuild
     if (HasRecentGroupRow()) {

@@ -293,8 +293,6 @@ void Tf_MainForm::tmr_RenderTimer() {
 }
 
 void Tf_MainForm::RenderFrame() {
-    if (!opcje_)
-        return;
     // Nobody sees the spectrum of a window in the tray or minimised.
     if (opcje_->ShowWizualization() && isVisible() && !isMinimized())
         DrawSpectrumFrame();

@@ -21,14 +21,18 @@ public:
         : reader_(bytes, kMaxDepth), recentGroupName_(recentGroupName) {}
 
     IsrDocument run() {
-        while (next()) {
-            if (xml_.isStartElement()) {
-                readRoot();
-                break;
+        try {
+            while (reader_.next()) {
+                if (xml_.isStartElement()) {
+                    readRoot();
+                    break;
+                }
             }
-        }
-        while (next()) {
-            // Whatever follows the root still has to be well-formed.
+            while (reader_.next()) {
+                // Whatever follows the root still has to be well-formed.
+            }
+        } catch (const GuardedXmlReader::Refused& refused) {
+            fail(refusalText(refused.why));
         }
         return std::move(doc_);
     }
@@ -49,50 +53,33 @@ private:
         fail(QStringLiteral("%1 ma więcej niż %2 znaków (%3)").arg(what).arg(limit).arg(where()));
     }
 
+    // Where the reader stands (it stays where it refused).
     QString where() const {
         return QStringLiteral("wiersz %1, kolumna %2")
             .arg(xml_.lineNumber())
             .arg(xml_.columnNumber());
     }
 
-    // False at the end of the document; the reader's refusals become the list's errors.
-    bool next() {
-        try {
-            return reader_.next();
-        } catch (const GuardedXmlReader::Refused& refused) {
-            switch (refused.why) {
-            case GuardedXmlReader::Refusal::Truncated:
-                fail(QStringLiteral("plik jest pusty albo urwany w połowie (%1)").arg(where()));
-            case GuardedXmlReader::Refusal::Malformed:
-                fail(QStringLiteral("plik nie jest poprawnym dokumentem XML (błąd: %1)")
-                         .arg(where()));
-            case GuardedXmlReader::Refusal::TooDeep:
-                fail(QStringLiteral("elementy pliku są zagnieżdżone zbyt głęboko (%1)")
-                         .arg(where()));
-            case GuardedXmlReader::Refusal::EntityDeclarations:
-                fail(QStringLiteral("plik zawiera deklaracje encji (<!ENTITY>), których lista "
-                                    "stacji nie może zawierać"));
-            case GuardedXmlReader::Refusal::UnknownEntity:
-                fail(QStringLiteral("plik odwołuje się do nieznanej encji (%1)").arg(where()));
-            }
-            throw;
+    QString refusalText(GuardedXmlReader::Refusal why) const {
+        switch (why) {
+        case GuardedXmlReader::Refusal::Truncated:
+            return QStringLiteral("plik jest pusty albo urwany w połowie (%1)").arg(where());
+        case GuardedXmlReader::Refusal::Malformed:
+            return QStringLiteral("plik nie jest poprawnym dokumentem XML (błąd: %1)").arg(where());
+        case GuardedXmlReader::Refusal::TooDeep:
+            return QStringLiteral("elementy pliku są zagnieżdżone zbyt głęboko (%1)").arg(where());
+        case GuardedXmlReader::Refusal::EntityDeclarations:
+            return QStringLiteral("plik zawiera deklaracje encji (<!ENTITY>), których lista stacji "
+                                  "nie może zawierać");
+        case GuardedXmlReader::Refusal::UnknownEntity:
+            break;
         }
+        return QStringLiteral("plik odwołuje się do nieznanej encji (%1)").arg(where());
     }
 
-    // Call on a start element; returns on its end element.
-    void skipElement() {
-        const int level = reader_.depth();
-        while (reader_.depth() >= level && next()) {
-        }
-    }
-
-    // Calls `child` on every child element of the current element, which must consume it.
+    void skipElement() { reader_.skipElement(); }
     template <typename Child> void forEachChild(Child&& child) {
-        const int level = reader_.depth();
-        while (next() && reader_.depth() >= level) {
-            if (xml_.isStartElement())
-                child();
-        }
+        reader_.forEachChild(std::forward<Child>(child));
     }
 
     void readRoot() {
@@ -175,7 +162,7 @@ private:
     QString readText(qsizetype limit, const QString& what) {
         QString text;
         const int level = reader_.depth();
-        while (next() && reader_.depth() >= level) {
+        while (reader_.next() && reader_.depth() >= level) {
             if (xml_.isStartElement())
                 fail(QStringLiteral("element url zawiera inne elementy zamiast samego adresu (%1)")
                          .arg(where()));
